@@ -1,0 +1,295 @@
+#include "app/Main.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include "app/LayoutParams.h"
+#include "app/Shared.h"
+#include "platform/ErrorBox.h"
+#include "platform/Glyphs.h"
+#include "platform/Paths.h"
+#include "platform/TImage.h"
+#include "platform/TLabel.h"
+#include "platform/TScrollBox.h"
+
+namespace {
+
+const QString CopiedNotice = QStringLiteral("Copied to clipboard");
+
+TMainForm *Main()
+{
+    return static_cast<TMainForm *>(MainForm);
+}
+
+const QFont &CaptionFont()
+{
+    static const QFont font = [] {
+        QFont f(QStringLiteral("MSSansSerif"));
+        f.setPointSize(8);
+        f.setBold(false);
+        f.setItalic(false);
+        f.setUnderline(false);
+        f.setStrikeOut(false);
+        return f;
+    }();
+    return font;
+}
+
+const QCursor &DragCursor()
+{
+    static const QCursor cursor = PictureCursor(QStringLiteral(":/pictures/drag.xpm"));
+    return cursor;
+}
+
+} // namespace
+
+// ---- TCombo ----------------------------------------------------------------------------------
+
+TCombo::TCombo(TMainForm &Owner)
+    : _Image(std::make_unique<TImage>()), _Label(std::make_unique<TLabel>()),
+      FileName(Owner.LoadName)
+{
+    _Image->SetParent(Owner.Display);
+    _Label->SetParent(Owner.Display);
+    // Any failure from here on leaves the cell as far as it was built, without a word.
+    try {
+        _Image->SetAutoSize(true);
+        if (!_Image->LoadFromFile(FileName))
+            return;
+        Setup(1);
+        _Image->OnClick = [](TImage *sender) { Guarded([sender] { Main()->ImageClick(sender); }); };
+        _Image->OnDblClick = [](TImage *sender) {
+            Guarded([sender] { Main()->ImageDblClick(sender); });
+        };
+        _Image->Cursor = DragCursor();
+        _Label->SetFont(CaptionFont());
+        _Label->SetCaption(FileName.left(std::max<qsizetype>(0, FileName.size() - 4)));
+        Setup(2);
+    } catch (...) {
+    }
+}
+
+void TCombo::Setup(qint16 Mode)
+{
+    TImage &P = *_Image;
+    TLabel &L = *_Label;
+    if (Mode != 2)
+        L.SetPos(XPos + ImgX, YPos);
+    if (Mode != 1)
+        L.Invalidate();
+    if (Mode != 2)
+        P.SetPos(XPos + ImgX, YPos + ImgY);
+    if (Mode == 1)
+        return;
+
+    if (AutoMode) {
+        // Measured at its own size, also right after a manual pass has scaled it down.
+        P.SetAutoSize(true);
+        ImgW = qint16(P.Width());
+        ImgH = qint16(P.Height());
+        if (ImgW + ImgX > CellW)
+            CellW = qint16(ImgW + ImgX);
+        if (ImgH + ImgY > CellH)
+            CellH = qint16(ImgH + ImgY);
+    } else {
+        P.SetSize(ImgW, ImgH);
+        P.FitPictureInto(ImgW, ImgH);
+    }
+    P.Invalidate();
+
+    XPos += CellW;
+    if (XPos + CellW > Main()->Display->width()) {
+        YPos += CellH;
+        XPos = CellX;
+    }
+}
+
+// ---- TMainForm -------------------------------------------------------------------------------
+
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+{
+    MainForm = this;
+    setupUi(this);
+
+    QFont windowFont = ClientArea->font();
+    windowFont.setPixelSize(16);
+    ClientArea->setFont(windowFont);
+
+    LoadSpdBtn->setIcon(TwoImageIcon(QStringLiteral(":/pictures/load.xpm")));
+    ClearSpdBtn->setIcon(TwoImageIcon(QStringLiteral(":/pictures/clear.xpm")));
+    ViewSpdBtn->setIcon(TwoImageIcon(QStringLiteral(":/pictures/view.xpm")));
+    SetupSpdBtn->setIcon(TwoImageIcon(QStringLiteral(":/pictures/setup.xpm")));
+    TopPanel->installEventFilter(this);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+
+    ConnectGuarded(ClearMenu, &QAction::triggered, this, [this] { ClearClick(); });
+    ConnectGuarded(ClearSpdBtn, &QToolButton::clicked, this, [this] { ClearClick(); });
+    ConnectGuarded(CopyMenu, &QAction::triggered, this, [this] { CopyClick(); });
+    ConnectGuarded(ExitMenu, &QAction::triggered, this, [this] { FileClick(); });
+    ConnectGuarded(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+    // The area below the menu bar: the tool bar's 25 and the gallery's 263, 472 wide.
+    resize(472, 288 + menuBar()->sizeHint().height());
+    TopPanel->setFocus();
+    Guarded([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm()
+{
+    Guarded([this] { FormDestroy(); });
+    MainForm = nullptr;
+}
+
+void TMainForm::FormCreate()
+{
+    AutoMode = true;
+    ResetLayout();
+}
+
+void TMainForm::FormDestroy()
+{
+    DestroyCells();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Guarded([this] { FormResize(); });
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // The status panel keeps to the tool bar's right edge.
+    if (watched == TopPanel && event->type() == QEvent::Resize)
+        Loading->move(TopPanel->width() - 1 - Loading->width(), Loading->y());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::FormResize()
+{
+    // The smallest size holds for the frame that a window manager adds, or for the window
+    // itself when there is none; each correction comes back here as a resize of its own.
+    if (const int h = frameGeometry().height(); h < 200)
+        resize(width(), height() + 200 - h);
+    if (const int w = frameGeometry().width(); w < 200)
+        resize(width() + 200 - w, height());
+    Relayout();
+}
+
+void TMainForm::FileClick()
+{
+    close();
+}
+
+void TMainForm::CopyClick()
+{
+    // Copying is done by clicking a picture; the command stays for its shortcut's sake.
+}
+
+void TMainForm::ClearClick()
+{
+    ClearCells();
+    update();
+}
+
+void TMainForm::ImageClick(TImage *Sender)
+{
+    const auto it = std::find_if(Combos.cbegin(), Combos.cend(),
+                                 [Sender](const TCombo *cell) { return cell->_Image.get() == Sender; });
+    if (it == Combos.cend())
+        return;
+    const QString path = CellPath(**it);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(path, QClipboard::Clipboard);
+    if (clipboard->supportsSelection())
+        clipboard->setText(path, QClipboard::Selection);
+
+    // A click during the notice keeps the text from before the first one.
+    if (!(Timer1->isActive() && Loading->text() == CopiedNotice))
+        SavedStatus = Loading->text();
+    Loading->setText(CopiedNotice);
+    Loading->repaint();
+    Timer1->start();
+}
+
+void TMainForm::ImageDblClick(TImage *)
+{
+}
+
+void TMainForm::Timer1Timer()
+{
+    Timer1->stop();
+    if (Loading->text() == CopiedNotice)
+        Loading->setText(SavedStatus);
+}
+
+void TMainForm::ResetLayout()
+{
+    if (AutoMode) {
+        CellX = 10;
+        CellY = 10;
+        CellW = 50;
+        CellH = 40;
+        ImgX = 0;
+        ImgY = 15;
+        ImgW = 64;
+        ImgH = 64;
+    }
+    XPos = CellX;
+    YPos = CellY;
+}
+
+void TMainForm::Relayout()
+{
+    const QString saved = Loading->text();
+    Loading->setText(QStringLiteral(" Adjusting Position"));
+    Loading->repaint();
+    ResetLayout();
+    for (TCombo *cell : std::as_const(Combos))
+        cell->Setup(0);
+    Loading->setText(saved);
+}
+
+void TMainForm::DestroyCells()
+{
+    // From the last made to the first, so that each leaves the gallery from its end.
+    while (!Combos.isEmpty())
+        delete Combos.takeLast();
+}
+
+void TMainForm::ClearCells()
+{
+    DestroyCells();
+    Loading->setText(QString());
+}
+
+void TMainForm::AddCell()
+{
+    Loading->setText(QStringLiteral(" Loading ") + LoadName);
+    if (m_statusRepaint.Due())
+        Loading->repaint();
+    auto cell = std::make_unique<TCombo>(*this);
+    Combos.append(cell.get());
+    cell.release();
+}
+
+QString TMainForm::CellPath(const TCombo &cell) const
+{
+    return JoinPath(LoadDir, cell.FileName);
+}
+
+void TMainForm::SizeDisplayTo(int width)
+{
+    if (!isVisible())
+        show();
+    for (int tries = 0; tries < 50 && Display->width() != width; ++tries) {
+        resize(this->width() + width - Display->width(), height());
+        QCoreApplication::processEvents();
+    }
+}

@@ -1,0 +1,6 @@
+#include "app/Shared.h"
+
+QString EditorName;
+QString IniFileName;
+QString SavedStatus;
+QMainWindow *MainForm = nullptr;

@@ -1,0 +1,20 @@
+#include <QApplication>
+#include <QIcon>
+#include <QScreen>
+
+#include "app/Main.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // The title comes first: the about box takes it as the product name.
+    QApplication::setApplicationName(QStringLiteral("Vistaro"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/MAINICON.xpm")));
+
+    TMainForm form;
+    const QRect screen = form.screen()->availableGeometry();
+    form.move(screen.center() - form.rect().center());
+    form.show();
+    app.exec();
+    return 0;
+}

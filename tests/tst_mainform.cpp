@@ -1,0 +1,260 @@
+// The main window: its commands, its smallest size, the status panel during a re-layout,
+// and the cells it makes and clears.
+
+#include <QtTest>
+
+#include <QClipboard>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "Sandbox.h"
+#include "app/LayoutParams.h"
+#include "app/Main.h"
+#include "app/Shared.h"
+#include "platform/TImage.h"
+#include "platform/TLabel.h"
+
+namespace {
+// Records the status panel's text each time it is painted.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    QStringList Painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint)
+            Painted << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
+
+struct MenuEntry {
+    QString name, text, shortcut;
+};
+} // namespace
+
+class tst_MainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Vistaro")); }
+    void startsEmpty();
+    void menuBar();
+    void fileMenu();
+    void toolBar();
+    void smallestSize();
+    void relayoutShowsAdjusting();
+    void captions_data();
+    void captions();
+    void brokenPictureGivesBlankCell();
+    void clear();
+    void copyDoesNothing();
+    void exitCloses();
+};
+
+void tst_MainForm::startsEmpty()
+{
+    TMainForm form;
+    form.show();
+    QCOMPARE(MainForm, &form);
+    QCOMPARE(form.windowTitle(), QStringLiteral("Vistaro"));
+    QCOMPARE(form.objectName(), QStringLiteral("MainForm"));
+    QVERIFY(form.Loading->text().isEmpty());
+    QVERIFY(form.Combos.isEmpty());
+    QVERIFY(!form.Timer1->isActive());
+    QCOMPARE(form.Timer1->interval(), 1000);
+    QVERIFY(AutoMode);
+    QCOMPARE(XPos, 10);
+    QCOMPARE(YPos, 10);
+    QCOMPARE(form.Display->width(), 472);
+    QCOMPARE(form.TopPanel->height() + form.Display->height(), 288);
+    QCOMPARE(form.Display->toolTip(),
+             QStringLiteral("Single Click to Copy to Clipboard, Double to Edit"));
+    QCOMPARE(form.Display->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(form.Display->verticalScrollBar()->singleStep(), 16);
+}
+
+void tst_MainForm::menuBar()
+{
+    TMainForm form;
+    QStringList bar;
+    for (const QAction *action : form.MainMenu1->actions())
+        bar << action->text();
+    QCOMPARE(bar, (QStringList{"&File", "&View", "&Setup", "&Help"}));
+    // View and Setup are commands on the bar itself, with no drop-down.
+    QVERIFY(!form.ViewMenu->menu());
+    QVERIFY(!form.SetupMenu->menu());
+
+    QStringList help;
+    for (const QAction *action : form.HelpMenu->actions())
+        help << action->objectName() + "=" + action->text() + "=" + action->shortcut().toString();
+    QCOMPARE(help, (QStringList{"HelpMenu2=&Help=F1", "About1=&About="}));
+}
+
+void tst_MainForm::fileMenu()
+{
+    TMainForm form;
+    const QList<MenuEntry> expected{{"LoadMenu", "&Load", "F3"},  {"ClearMenu", "Clea&r", "Del"},
+                                    {"N2", "", ""},               {"CopyMenu", "&Copy", "Ctrl+Ins"},
+                                    {"N1", "", ""},               {"ExitMenu", "E&xit", "Alt+X"}};
+    const QList<QAction *> actions = form.FileMenu->actions();
+    QCOMPARE(actions.size(), expected.size());
+    for (int i = 0; i < actions.size(); ++i) {
+        QCOMPARE(actions[i]->objectName(), expected[i].name);
+        QCOMPARE(actions[i]->isSeparator(), expected[i].text.isEmpty());
+        QCOMPARE(actions[i]->text(), expected[i].text);
+        QCOMPARE(actions[i]->shortcut().toString(), expected[i].shortcut);
+    }
+}
+
+void tst_MainForm::toolBar()
+{
+    TMainForm form;
+    const QList<QPair<QToolButton *, QString>> buttons{{form.LoadSpdBtn, "Load Images"},
+                                                       {form.ClearSpdBtn, "Clear View Frame"},
+                                                       {form.ViewSpdBtn, "View Options"},
+                                                       {form.SetupSpdBtn, "Setup Vistaro"}};
+    for (int i = 0; i < buttons.size(); ++i) {
+        QToolButton *button = buttons[i].first;
+        QCOMPARE(button->toolTip(), buttons[i].second);
+        QCOMPARE(button->geometry(), QRect(24 * i, 0, 25, 25));
+        QVERIFY(!button->icon().pixmap(16, 16, QIcon::Normal).isNull());
+        QVERIFY(button->icon().pixmap(16, 16, QIcon::Normal).toImage()
+                != button->icon().pixmap(16, 16, QIcon::Disabled).toImage());
+    }
+    form.show();
+    QCOMPARE(form.Loading->geometry(), QRect(304, 1, 167, 23));
+    // The status panel keeps to the right edge when the window grows.
+    form.SizeDisplayTo(600);
+    QCOMPARE(form.Loading->geometry().right(), form.TopPanel->width() - 2);
+}
+
+void tst_MainForm::smallestSize()
+{
+    TMainForm form;
+    form.show();
+    form.resize(120, 90);
+    QTRY_COMPARE(form.frameGeometry().size(), QSize(200, 200));
+    // The gallery was laid out for the width it has now.
+    QTRY_COMPARE(form.Display->width(), form.width());
+}
+
+void tst_MainForm::relayoutShowsAdjusting()
+{
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Loading->setText(QStringLiteral(" 3 [.bmp] Loaded"));
+    PaintRecorder recorder(form.Loading);
+    form.Relayout();
+    QCOMPARE(recorder.Painted, QStringList{" Adjusting Position"});
+    QCOMPARE(form.Loading->text(), QStringLiteral(" 3 [.bmp] Loaded"));
+}
+
+void tst_MainForm::captions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shown"); // the text as the label draws it
+
+    QTest::newRow("upper case kept") << "ARCADE.BMP" << "ARCADE" << "ARCADE";
+    QTest::newRow("one letter") << "a.ico" << "a" << "a";
+    QTest::newRow("ampersand marks an accelerator") << "R&D.bmp" << "R&D" << "RD";
+    QTest::newRow("double ampersand shows one") << "R&&D.bmp" << "R&&D" << "R&D";
+    QTest::newRow("blanks and dots") << "my.holiday pic.bmp" << "my.holiday pic" << "my.holiday pic";
+}
+
+void tst_MainForm::captions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shown);
+
+    Sandbox sandbox;
+    TMainForm form;
+    form.LoadName = name;
+    sandbox.Picture(name, {16, 16}, Qt::red, name.endsWith("ico") ? "ICO" : "BMP");
+    form.AddCell();
+    const TLabel &label = *form.Combos.first()->_Label;
+    QCOMPARE(label.Caption(), caption);
+    QCOMPARE(label.Font().family(), QStringLiteral("MSSansSerif"));
+    QCOMPARE(label.Font().pointSize(), 8);
+    QVERIFY(!label.Font().bold() && !label.Font().italic() && !label.Font().underline());
+    QCOMPARE(label.Width(), QFontMetrics(label.Font()).size(Qt::TextSingleLine, shown).width());
+}
+
+void tst_MainForm::brokenPictureGivesBlankCell()
+{
+    Sandbox sandbox;
+    TMainForm form;
+    form.show();
+    for (const QString name : {"good.bmp", "broken.bmp", "next.bmp"}) {
+        form.LoadName = name;
+        sandbox.Picture(name, name == QLatin1String("broken.bmp") ? QSize() : QSize(32, 32));
+        form.AddCell();
+    }
+    QCOMPARE(form.Combos.size(), 3);
+    const TCombo &blank = *form.Combos[1];
+    QVERIFY(blank._Image->Empty());
+    QVERIFY(!blank._Image->OnClick && !blank._Image->OnDblClick);
+    QCOMPARE(blank._Image->BoundsRect(), QRect(0, 0, 105, 105));
+    QVERIFY(blank._Label->Caption().isEmpty());
+    QCOMPARE(blank._Label->BoundsRect().topLeft(), QPoint(0, 0));
+    // The next cell takes the slot the broken one would have had.
+    QCOMPARE(form.Combos[2]->_Image->BoundsRect().topLeft(), QPoint(60, 25));
+
+    // The blank cell lies in front of the first picture but lets its clicks through.
+    const QPoint overFirst = form.Combos[0]->_Image->BoundsRect().center();
+    QCOMPARE(form.Display->ImageAt(overFirst), form.Combos[0]->_Image.get());
+    QCOMPARE(form.Display->ImageAt(QPoint(100, 100)), nullptr);
+}
+
+void tst_MainForm::clear()
+{
+    Sandbox sandbox;
+    TMainForm form;
+    for (const QString name : {"a.bmp", "b.bmp"}) {
+        form.LoadName = name;
+        sandbox.Picture(name, {20, 20});
+        form.AddCell();
+    }
+    form.Loading->setText(QStringLiteral(" 2 [.bmp] Loaded"));
+    const int xBefore = XPos;
+    form.ClearSpdBtn->click();
+    QVERIFY(form.Combos.isEmpty());
+    QVERIFY(form.Display->Controls().empty());
+    QVERIFY(form.Loading->text().isEmpty());
+    QCOMPARE(XPos, xBefore); // the cursor is not touched
+
+    form.ClearMenu->trigger(); // an empty gallery only blanks the text
+    QVERIFY(form.Loading->text().isEmpty());
+}
+
+void tst_MainForm::copyDoesNothing()
+{
+    TMainForm form;
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    form.Loading->setText(QStringLiteral(" status"));
+    form.CopyMenu->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(form.Loading->text(), QStringLiteral(" status"));
+}
+
+void tst_MainForm::exitCloses()
+{
+    TMainForm form;
+    form.show();
+    form.ExitMenu->trigger();
+    QVERIFY(!form.isVisible());
+}
+
+QTEST_MAIN(tst_MainForm)
+#include "tst_mainform.moc"

@@ -1,0 +1,222 @@
+// Reading picture files: the robustness corpus, files that are not pictures, entries that
+// must never be opened, and the choice of image in an icon.
+
+#include <sys/stat.h>
+
+#include <QtTest>
+
+#include <QtEndian>
+
+#include "Sandbox.h"
+#include "platform/PictureFile.h"
+
+namespace {
+
+QString Corpus(const QString &sub)
+{
+    return QStringLiteral(VISTARO_CORPUS "/bmpsuite/") + sub;
+}
+
+// The size a bitmap's own header states.
+QSize HeaderSize(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray h = file.read(26);
+    const auto *p = reinterpret_cast<const uchar *>(h.constData());
+    if (qFromLittleEndian<quint32>(p + 14) == 12) // the old OS/2 header
+        return {qFromLittleEndian<quint16>(p + 18), qFromLittleEndian<quint16>(p + 20)};
+    return {qFromLittleEndian<qint32>(p + 18), std::abs(qFromLittleEndian<qint32>(p + 22))};
+}
+
+// One icon image as a 32-bit DIB with its mask, filled with one colour.
+QByteArray IconDib(QSize size, QRgb colour)
+{
+    QByteArray dib(40, '\0');
+    auto *h = reinterpret_cast<uchar *>(dib.data());
+    qToLittleEndian<quint32>(40, h);
+    qToLittleEndian<qint32>(size.width(), h + 4);
+    qToLittleEndian<qint32>(size.height() * 2, h + 8);
+    qToLittleEndian<quint16>(1, h + 12);
+    qToLittleEndian<quint16>(32, h + 14);
+    for (int i = 0; i < size.width() * size.height(); ++i) {
+        uchar bgra[4] = {uchar(qBlue(colour)), uchar(qGreen(colour)), uchar(qRed(colour)), 255};
+        dib.append(reinterpret_cast<const char *>(bgra), 4);
+    }
+    const int maskRow = ((size.width() + 31) / 32) * 4;
+    dib.append(QByteArray(maskRow * size.height(), '\0'));
+    return dib;
+}
+
+struct IconEntry {
+    QSize size;
+    int bits; // stated in the directory
+    QRgb colour;
+};
+
+QByteArray Icon(const QList<IconEntry> &entries, int claimedCount = -1)
+{
+    QByteArray head(6, '\0');
+    qToLittleEndian<quint16>(1, head.data() + 2);
+    qToLittleEndian<quint16>(claimedCount < 0 ? entries.size() : claimedCount, head.data() + 4);
+    QByteArray dir, data;
+    const int dataStart = 6 + 16 * entries.size();
+    for (const IconEntry &e : entries) {
+        const QByteArray dib = IconDib(e.size, e.colour);
+        QByteArray d(16, '\0');
+        auto *p = reinterpret_cast<uchar *>(d.data());
+        p[0] = uchar(e.size.width() % 256);
+        p[1] = uchar(e.size.height() % 256);
+        qToLittleEndian<quint16>(1, p + 4);
+        qToLittleEndian<quint16>(e.bits, p + 6);
+        qToLittleEndian<quint32>(dib.size(), p + 8);
+        qToLittleEndian<quint32>(dataStart + data.size(), p + 12);
+        dir += d;
+        data += dib;
+    }
+    return head + dir + data;
+}
+
+} // namespace
+
+class tst_Pictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void goodCorpusLoadsAtItsSize_data();
+    void goodCorpusLoadsAtItsSize();
+    void otherCorpusNeverFails_data();
+    void otherCorpusNeverFails();
+    void notPictures_data();
+    void notPictures();
+    void neverOpensWhatIsNotAFile();
+    void extensionIgnoresCase();
+    void iconImageChoice_data();
+    void iconImageChoice();
+};
+
+void tst_Pictures::goodCorpusLoadsAtItsSize_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir dir(Corpus("g"));
+    if (!dir.exists())
+        QSKIP("the picture corpus is not beside the project");
+    for (const QString &name : dir.entryList({"*.bmp"}, QDir::Files))
+        QTest::newRow(qPrintable(name)) << dir.filePath(name);
+}
+
+void tst_Pictures::goodCorpusLoadsAtItsSize()
+{
+    QFETCH(QString, path);
+    const QImage image = ReadPictureFile(path);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), HeaderSize(path));
+}
+
+void tst_Pictures::otherCorpusNeverFails_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const QString sub : {"q", "b"}) {
+        const QDir dir(Corpus(sub));
+        for (const QString &name : dir.entryList({"*.bmp"}, QDir::Files))
+            QTest::newRow(qPrintable(sub + "/" + name)) << dir.filePath(name);
+    }
+    if (QTest::currentDataTag() == nullptr && !QDir(Corpus("q")).exists())
+        QSKIP("the picture corpus is not beside the project");
+}
+
+void tst_Pictures::otherCorpusNeverFails()
+{
+    QFETCH(QString, path);
+    // A picture or nothing; a picture that comes is whole.
+    const QImage image = ReadPictureFile(path);
+    if (!image.isNull())
+        QVERIFY(image.width() > 0 && image.height() > 0);
+}
+
+void tst_Pictures::notPictures_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QByteArray good;
+    {
+        QBuffer buffer(&good);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(40, 30, QImage::Format_RGB32).save(&buffer, "BMP");
+    }
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("text") << QByteArray("not a picture at all");
+    QTest::newRow("header only") << good.left(54);
+    QTest::newRow("PNG in a .bmp") << QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, 'x');
+}
+
+void tst_Pictures::notPictures()
+{
+    QFETCH(QByteArray, content);
+    Sandbox sandbox;
+    QVERIFY(ReadPictureFile(sandbox.File("x.bmp", content)).isNull());
+}
+
+void tst_Pictures::neverOpensWhatIsNotAFile()
+{
+    Sandbox sandbox;
+    // Opening a FIFO for reading would wait for a writer for ever.
+    QCOMPARE(::mkfifo(QFile::encodeName(sandbox.PathOf("pipe.bmp")).constData(), 0600), 0);
+    QVERIFY(ReadPictureFile(sandbox.PathOf("pipe.bmp")).isNull());
+    QVERIFY(QDir(sandbox.Path()).mkdir("old.bmp"));
+    QVERIFY(ReadPictureFile(sandbox.PathOf("old.bmp")).isNull());
+    QVERIFY(QFile::link(sandbox.PathOf("gone.bmp"), sandbox.PathOf("dangling.bmp")));
+    QVERIFY(ReadPictureFile(sandbox.PathOf("dangling.bmp")).isNull());
+    QVERIFY(ReadPictureFile(sandbox.PathOf("missing.bmp")).isNull());
+
+    // A link to a real picture is followed.
+    sandbox.Picture("real.bmp", {8, 6});
+    QVERIFY(QFile::link(sandbox.PathOf("real.bmp"), sandbox.PathOf("link.bmp")));
+    QCOMPARE(ReadPictureFile(sandbox.PathOf("link.bmp")).size(), QSize(8, 6));
+}
+
+void tst_Pictures::extensionIgnoresCase()
+{
+    Sandbox sandbox;
+    sandbox.Picture("UPPER.BMP", {9, 7});
+    QCOMPARE(ReadPictureFile("UPPER.BMP").size(), QSize(9, 7)); // a bare name, from here
+    // Only the extension decides: a bitmap named like an icon is not read as a bitmap.
+    sandbox.Picture("bitmap.ico", {9, 7});
+    QVERIFY(ReadPictureFile("bitmap.ico").isNull());
+    sandbox.Picture("png.ico", {5, 4}, Qt::red, "PNG");
+    QCOMPARE(ReadPictureFile("png.ico").size(), QSize(5, 4));
+    sandbox.Picture("picture.png", {5, 4}, Qt::red, "PNG");
+    QVERIFY(ReadPictureFile("picture.png").isNull());
+}
+
+void tst_Pictures::iconImageChoice_data()
+{
+    QTest::addColumn<QByteArray>("icon");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRgb>("colour");
+
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255);
+    QTest::newRow("32x32 with the most colours")
+        << Icon({{{16, 16}, 32, red}, {{32, 32}, 8, green}, {{32, 32}, 32, blue}, {{48, 48}, 32, red}})
+        << QSize(32, 32) << blue;
+    QTest::newRow("no 32x32: the largest")
+        << Icon({{{16, 16}, 32, red}, {{48, 48}, 32, green}, {{24, 24}, 32, blue}})
+        << QSize(48, 48) << green;
+    QTest::newRow("a header claiming 65535 images for one")
+        << Icon({{{16, 16}, 32, red}}, 65535) << QSize(16, 16) << red;
+}
+
+void tst_Pictures::iconImageChoice()
+{
+    QFETCH(QByteArray, icon);
+    QFETCH(QSize, size);
+    QFETCH(QRgb, colour);
+    Sandbox sandbox;
+    const QImage image = ReadPictureFile(sandbox.File("i.ico", icon));
+    QCOMPARE(image.size(), size);
+    QCOMPARE(QColor(image.pixel(size.width() / 2, size.height() / 2)), QColor(colour));
+}
+
+QTEST_MAIN(tst_Pictures)
+#include "tst_pictures.moc"
