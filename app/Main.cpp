@@ -8,6 +8,7 @@
 
 #include "app/LayoutParams.h"
 #include "app/Shared.h"
+#include "dialogs/Help.h"
 #include "platform/ErrorBox.h"
 #include "platform/Glyphs.h"
 #include "platform/Paths.h"
@@ -132,6 +133,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     ConnectGuarded(ClearSpdBtn, &QToolButton::clicked, this, [this] { ClearClick(); });
     ConnectGuarded(CopyMenu, &QAction::triggered, this, [this] { CopyClick(); });
     ConnectGuarded(ExitMenu, &QAction::triggered, this, [this] { FileClick(); });
+    ConnectGuarded(HelpMenu2, &QAction::triggered, this, [this] { HelpClick(); });
     ConnectGuarded(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
     // The area below the menu bar: the tool bar's 25 and the gallery's 263, 472 wide.
@@ -185,6 +187,11 @@ void TMainForm::FormResize()
 void TMainForm::FileClick()
 {
     close();
+}
+
+void TMainForm::HelpClick()
+{
+    ShowHelpDlg();
 }
 
 void TMainForm::CopyClick()

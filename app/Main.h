@@ -44,6 +44,7 @@ public:
     void FileClick();
     void FormDestroy();
     void ClearClick();
+    void HelpClick();
     void CopyClick();
     void ImageClick(TImage *Sender);
     void ImageDblClick(TImage *Sender);

@@ -1,0 +1,24 @@
+#include "dialogs/Help.h"
+
+#include <QMainWindow>
+
+#include "app/Shared.h"
+#include "platform/BitBtn.h"
+#include "platform/Fonts.h"
+#include "platform/ModalForm.h"
+
+THelpDlg::THelpDlg(QWidget *parent) : QDialog(parent)
+{
+    setupUi(this);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
+    Label1->setFont(PixelFont(QStringLiteral("MS Sans Serif"), 17, true));
+    setFixedSize(size());
+    SetBitBtnKind(OKBtn, BitBtnKind::Ok);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    OKBtn->setFocus();
+}
+
+void ShowHelpDlg()
+{
+    RunModal<THelpDlg>(MainForm);
+}
