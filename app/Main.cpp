@@ -12,6 +12,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Glyphs.h"
 #include "platform/Paths.h"
+#include "platform/PictureFile.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TScrollBox.h"
@@ -58,7 +59,8 @@ TCombo::TCombo(TMainForm &Owner)
     // Any failure from here on leaves the cell as far as it was built, without a word.
     try {
         _Image->SetAutoSize(true);
-        if (!_Image->LoadFromFile(FileName))
+        _Image->SetPicture(Owner.LoadPicture());
+        if (_Image->Empty())
             return;
         Setup(1);
         _Image->OnClick = [](TImage *sender) { Guarded([sender] { Main()->ImageClick(sender); }); };
@@ -284,6 +286,11 @@ void TMainForm::AddCell()
     auto cell = std::make_unique<TCombo>(*this);
     Combos.append(cell.get());
     cell.release();
+}
+
+QImage TMainForm::LoadPicture() const
+{
+    return ReadPictureFile(LoadName);
 }
 
 QString TMainForm::CellPath(const TCombo &cell) const

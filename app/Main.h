@@ -55,6 +55,9 @@ public:
     void ClearCells();
     void AddCell();
 
+    // The picture of the cell being made: the file named LoadName, by bare name from the
+    // current directory; empty when it cannot be read.
+    QImage LoadPicture() const;
     // The real path of a cell's file: the loaded folder and the name the search found.
     QString CellPath(const TCombo &cell) const;
     // Resizes the window so that the gallery's outer width is width (tests, headless driver).

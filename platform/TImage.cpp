@@ -5,13 +5,6 @@
 
 #include <QPainter>
 
-#include "platform/PictureFile.h"
-
-bool TImage::LoadFromFile(const QString &path)
-{
-    SetPicture(ReadPictureFile(path));
-    return !Empty();
-}
 
 void TImage::SetPicture(QImage picture)
 {

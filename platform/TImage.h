@@ -7,7 +7,7 @@
 
 #include "platform/TControl.h"
 
-// The picture control: loads a picture by file name, sizes itself to it when AutoSize is on,
+// The picture control: shows a picture, sizes itself to it when AutoSize is on,
 // and reports clicks and double clicks routed to it by the gallery.
 class TImage : public TControl
 {
@@ -18,9 +18,6 @@ public:
 
     const QImage &Picture() const { return m_picture; }
     bool Empty() const { return m_picture.isNull(); }
-    // Loads the picture named by path (a bare name is found in the current directory); on
-    // failure the picture is empty and false is returned.
-    bool LoadFromFile(const QString &path);
     void SetPicture(QImage picture);
 
     bool AutoSize() const { return m_autoSize; }
