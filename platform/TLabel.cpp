@@ -6,8 +6,39 @@
 #include "platform/TScrollBox.h"
 
 namespace {
-constexpr int TextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic;
+
+constexpr int TextFlags =
+    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::TextDontClip;
+
+// The text as drawn: "&" before a character marks it and is not shown, "&&" shows one "&".
+QString ShownText(const QString &caption)
+{
+    if (!caption.contains(QLatin1Char('&')))
+        return caption;
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && ++i == caption.size())
+            break;
+        shown += caption[i];
+    }
+    return shown;
 }
+
+// Every caption of a gallery has the same font: looking the font up again for each one
+// costs more than laying out its text.
+const QFontMetrics &MetricsOf(const QFont &font)
+{
+    thread_local QFont cachedFont;
+    thread_local QFontMetrics cachedMetrics(cachedFont);
+    if (!(font == cachedFont) || font.resolveMask() != cachedFont.resolveMask()) {
+        cachedFont = font;
+        cachedMetrics = QFontMetrics(font);
+    }
+    return cachedMetrics;
+}
+
+} // namespace
 
 void TLabel::SetCaption(const QString &caption)
 {
@@ -32,8 +63,8 @@ void TLabel::ParentChanged()
 
 void TLabel::FitToText()
 {
-    const QSize size = QFontMetrics(m_font).size(TextFlags, m_caption);
-    SetSize(size.width(), size.height());
+    const QFontMetrics &metrics = MetricsOf(m_font);
+    SetSize(metrics.horizontalAdvance(ShownText(m_caption)), metrics.height());
     Invalidate();
 }
 

@@ -188,7 +188,7 @@ void tst_MainForm::captions()
     QCOMPARE(label.Font().family(), QStringLiteral("MSSansSerif"));
     QCOMPARE(label.Font().pointSize(), 8);
     QVERIFY(!label.Font().bold() && !label.Font().italic() && !label.Font().underline());
-    QCOMPARE(label.Width(), QFontMetrics(label.Font()).size(Qt::TextSingleLine, shown).width());
+    QCOMPARE(label.Width(), QFontMetrics(label.Font()).horizontalAdvance(shown));
 }
 
 void tst_MainForm::brokenPictureGivesBlankCell()
