@@ -4,13 +4,17 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "app/LayoutParams.h"
 #include "app/Shared.h"
 #include "dialogs/Help.h"
+#include "dialogs/Load.h"
+#include "platform/DirSearch.h"
 #include "platform/ErrorBox.h"
 #include "platform/Glyphs.h"
+#include "platform/ModalForm.h"
 #include "platform/Paths.h"
 #include "platform/PictureFile.h"
 #include "platform/TImage.h"
@@ -131,6 +135,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
 
+    AskLoadPath = ExecuteLoadPathDlg;
+    ConnectGuarded(LoadMenu, &QAction::triggered, this, [this] { LoadClick(); });
+    ConnectGuarded(LoadSpdBtn, &QToolButton::clicked, this, [this] { LoadClick(); });
     ConnectGuarded(ClearMenu, &QAction::triggered, this, [this] { ClearClick(); });
     ConnectGuarded(ClearSpdBtn, &QToolButton::clicked, this, [this] { ClearClick(); });
     ConnectGuarded(CopyMenu, &QAction::triggered, this, [this] { CopyClick(); });
@@ -278,6 +285,26 @@ void TMainForm::ClearCells()
     Loading->setText(QString());
 }
 
+void TMainForm::LoadClick()
+{
+    if (AskLoadPath(LoadDir, LoadExt) != mrOk)
+        return;
+    XPos = CellX;
+    YPos = CellY;
+    ClearCells();
+    // The whole list first, in one pass over the folder, so that pictures can be read ahead.
+    const std::vector<DirEntry> entries =
+        DirSearch(JoinPath(LoadDir, QLatin1Char('*') + LoadExt), faAnyFile);
+    const auto readable = qScopeGuard([this] { LoadNameReadable = true; });
+    for (const DirEntry &entry : entries) {
+        LoadName = entry.Name;
+        LoadNameReadable = entry.ValidName;
+        AddCell();
+    }
+    Loading->setText(QLatin1Char(' ') + QString::number(Combos.size()) + QStringLiteral(" [")
+                     + LoadExt + QStringLiteral("] Loaded"));
+}
+
 void TMainForm::AddCell()
 {
     Loading->setText(QStringLiteral(" Loading ") + LoadName);
@@ -290,6 +317,8 @@ void TMainForm::AddCell()
 
 QImage TMainForm::LoadPicture() const
 {
+    if (!LoadNameReadable)
+        return {};
     return ReadPictureFile(LoadName);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QList>
@@ -40,6 +41,7 @@ public:
     ~TMainForm() override;
 
     void FormCreate();
+    void LoadClick();
     void FormResize();
     void FileClick();
     void FormDestroy();
@@ -68,6 +70,11 @@ public:
     QString LoadExt;
     QString LoadName;
     QList<TCombo *> Combos;
+    // False while the cell is made for an entry whose stored name is not valid UTF-8:
+    // LoadName then names no file, or another one, so nothing is opened for it.
+    bool LoadNameReadable = true;
+    // Asks for the folder and file type to load; the headless driver answers it itself.
+    std::function<qint16(QString &Dir, QString &Ext)> AskLoadPath;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -1,0 +1,171 @@
+// vistaro-probe: runs the real Load command on a folder, without a screen, and prints the
+// gallery it made as one JSON object.
+
+#include <cstdio>
+#include <optional>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRect>
+#include <QStringList>
+
+#include "app/LayoutParams.h"
+#include "app/Main.h"
+#include "platform/ModalForm.h"
+#include "platform/TImage.h"
+#include "platform/TLabel.h"
+
+namespace {
+
+const char Usage[] = "usage: vistaro-probe load DIR EXT [--width N] "
+                     "[--manual CellX,CellY,CellW,CellH,ImgX,ImgY,ImgW,ImgH]\n"
+                     "  EXT is .bmp or .ico; N is at least 200\n";
+
+struct Options {
+    QString dir;
+    QString ext;
+    int width = 472;
+    std::optional<QList<qint16>> manual;
+};
+
+std::optional<int> ToInt(const QString &text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Options> Parse(const QStringList &args)
+{
+    if (args.size() < 4 || args[1] != QLatin1String("load"))
+        return std::nullopt;
+    Options options;
+    options.dir = args[2];
+    options.ext = args[3];
+    if (options.dir.isEmpty()
+        || (options.ext != QLatin1String(".bmp") && options.ext != QLatin1String(".ico")))
+        return std::nullopt;
+    for (qsizetype i = 4; i < args.size(); i += 2) {
+        if (i + 1 >= args.size())
+            return std::nullopt;
+        if (args[i] == QLatin1String("--width")) {
+            // Without a window manager the window keeps to 200 pixels at least.
+            const auto width = ToInt(args[i + 1], 200, 16384);
+            if (!width)
+                return std::nullopt;
+            options.width = *width;
+        } else if (args[i] == QLatin1String("--manual")) {
+            const QStringList parts = args[i + 1].split(QLatin1Char(','));
+            if (parts.size() != 8)
+                return std::nullopt;
+            QList<qint16> values;
+            for (const QString &part : parts) {
+                const auto value = ToInt(part, -32768, 32767);
+                if (!value)
+                    return std::nullopt;
+                values << qint16(*value);
+            }
+            options.manual = values;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+QJsonArray Rect(const QRect &r)
+{
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+QJsonObject Report(const TMainForm &form, double elapsedMs)
+{
+    QJsonArray cells;
+    for (const TCombo *cell : form.Combos) {
+        cells.append(QJsonObject{
+            {QStringLiteral("caption"), cell->_Label->Caption()},
+            {QStringLiteral("path"), form.CellPath(*cell)},
+            {QStringLiteral("has_picture"), !cell->_Image->Empty()},
+            {QStringLiteral("caption_rect"), Rect(cell->_Label->BoundsRect())},
+            {QStringLiteral("picture_rect"), Rect(cell->_Image->BoundsRect())},
+        });
+    }
+    const QJsonObject layout{
+        {QStringLiteral("CellX"), CellX}, {QStringLiteral("CellY"), CellY},
+        {QStringLiteral("CellW"), CellW}, {QStringLiteral("CellH"), CellH},
+        {QStringLiteral("ImgX"), ImgX},   {QStringLiteral("ImgY"), ImgY},
+        {QStringLiteral("ImgW"), ImgW},   {QStringLiteral("ImgH"), ImgH},
+        {QStringLiteral("XPos"), XPos},   {QStringLiteral("YPos"), YPos},
+        {QStringLiteral("AutoMode"), AutoMode},
+    };
+    return {
+        {QStringLiteral("status"), form.Loading->text()},
+        {QStringLiteral("cells"), cells},
+        {QStringLiteral("layout"), layout},
+        {QStringLiteral("elapsed_ms"), elapsedMs},
+    };
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Before the application, so that a wrong call gets the usage line and nothing else.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const std::optional<Options> options = Parse(args);
+    if (!options) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vistaro"));
+
+    TMainForm form;
+    if (options->manual) {
+        AutoMode = false;
+        const QList<qint16> &v = *options->manual;
+        CellX = v[0], CellY = v[1], CellW = v[2], CellH = v[3];
+        ImgX = v[4], ImgY = v[5], ImgW = v[6], ImgH = v[7];
+    }
+    form.SizeDisplayTo(options->width);
+    if (form.Display->width() != options->width) {
+        std::fprintf(stderr, "vistaro-probe: the gallery is %d wide, not %d\n",
+                     form.Display->width(), options->width);
+        return 1;
+    }
+
+    // Stands in for the dialog: OK with the folder, which becomes the current directory as
+    // the directory list would make it.
+    QElapsedTimer clock;
+    const QString dir = QDir::cleanPath(QDir::current().absoluteFilePath(options->dir));
+    form.AskLoadPath = [&](QString &Dir, QString &Ext) -> qint16 {
+        QDir::setCurrent(dir);
+        Dir = dir;
+        Ext = options->ext;
+        clock.start();
+        return mrOk;
+    };
+    try {
+        form.LoadClick();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "vistaro-probe: %s\n", e.what());
+        return 1;
+    }
+    const double elapsedMs = clock.nsecsElapsed() / 1e6;
+
+    const QByteArray json = QJsonDocument(Report(form, elapsedMs)).toJson(QJsonDocument::Compact);
+    std::fwrite(json.constData(), 1, json.size(), stdout);
+    std::fputc('\n', stdout);
+    return 0;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "Sandbox.h"
+
+// Makes the entries of a fixture folder from short specs:
+//   "name"        a 20 x 20 picture (an icon for ".ico", else a bitmap)
+//   "name@WxH"    a picture of that size
+//   "name!"       a file that is not a picture
+//   "name/"       a folder
+//   "name|"       a FIFO
+//   "name>target" a symbolic link
+inline void MakeEntries(const Sandbox &sandbox, const QStringList &specs)
+{
+    static const QRegularExpression sized(QStringLiteral("^(.*)@(\\d+)x(\\d+)$"));
+    for (const QString &spec : specs) {
+        bool ok = true;
+        if (spec.contains(QLatin1Char('>'))) {
+            ok = ::symlink(QFile::encodeName(spec.section(QLatin1Char('>'), 1)).constData(),
+                           QFile::encodeName(sandbox.PathOf(spec.section(QLatin1Char('>'), 0, 0)))
+                               .constData())
+                 == 0;
+        } else if (spec.endsWith(QLatin1Char('/'))) {
+            ok = QDir(sandbox.Path()).mkdir(spec.chopped(1));
+        } else if (spec.endsWith(QLatin1Char('|'))) {
+            ok = ::mkfifo(QFile::encodeName(sandbox.PathOf(spec.chopped(1))).constData(), 0600) == 0;
+        } else if (spec.endsWith(QLatin1Char('!'))) {
+            sandbox.Picture(spec.chopped(1), QSize());
+        } else {
+            QString name = spec;
+            QSize size(20, 20);
+            if (const QRegularExpressionMatch m = sized.match(spec); m.hasMatch()) {
+                name = m.captured(1);
+                size = QSize(m.captured(2).toInt(), m.captured(3).toInt());
+            }
+            const bool icon = name.endsWith(QLatin1String(".ico"), Qt::CaseInsensitive);
+            sandbox.Picture(name, size, Qt::darkCyan, icon ? "ICO" : "BMP");
+        }
+        if (!ok)
+            qFatal("cannot make %s", qPrintable(spec));
+    }
+}
+
+// Makes a file whose stored name is the given bytes, which need not be UTF-8, holding a copy
+// of another file (or nothing). QDir cannot list such a name, so the caller removes it.
+inline QByteArray MakeRawFile(const Sandbox &sandbox, const QByteArray &name,
+                              const QString &copyOf = QString())
+{
+    const QByteArray path = QFile::encodeName(sandbox.Path()) + '/' + name;
+    QByteArray bytes;
+    if (!copyOf.isEmpty()) {
+        QFile source(copyOf);
+        if (!source.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(copyOf));
+        bytes = source.readAll();
+    }
+    FILE *file = std::fopen(path.constData(), "wb");
+    if (!file || std::fwrite(bytes.constData(), 1, bytes.size(), file) != size_t(bytes.size()))
+        qFatal("cannot write %s", path.constData());
+    std::fclose(file);
+    return path;
+}

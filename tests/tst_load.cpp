@@ -1,0 +1,472 @@
+// The Load command: what a load makes of a folder, the status texts, and what Cancel, an
+// error of the dialog or a vanished folder leave alone.
+
+#include <unistd.h>
+
+#include <QtTest>
+
+#include <QMessageBox>
+
+#include "Entries.h"
+#include "ModalCatcher.h"
+#include "Sandbox.h"
+#include "app/LayoutParams.h"
+#include "app/Main.h"
+#include "dialogs/Load.h"
+#include "platform/ModalForm.h"
+#include "platform/TImage.h"
+#include "platform/TLabel.h"
+#include "platform/TScrollBox.h"
+
+namespace {
+
+// Records the status panel's text each time it is painted.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    QStringList Painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint)
+            Painted << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
+
+// Answers the load dialog with OK, a folder and an extension, and makes the folder the
+// current directory as the directory list does.
+void AnswerOk(TMainForm &form, const QString &folder, const QString &ext)
+{
+    form.AskLoadPath = [folder, ext](QString &Dir, QString &Ext) -> qint16 {
+        QDir::setCurrent(folder);
+        Dir = folder;
+        Ext = ext;
+        return mrOk;
+    };
+}
+
+QStringList FileNames(const TMainForm &form)
+{
+    QStringList names;
+    for (const TCombo *cell : form.Combos)
+        names << cell->FileName;
+    return names;
+}
+
+QStringList Captions(const TMainForm &form)
+{
+    QStringList captions;
+    for (const TCombo *cell : form.Combos)
+        captions << cell->_Label->Caption();
+    return captions;
+}
+
+QList<bool> Pictures(const TMainForm &form)
+{
+    QList<bool> pictures;
+    for (const TCombo *cell : form.Combos)
+        pictures << !cell->_Image->Empty();
+    return pictures;
+}
+
+QList<QRect> PictureRects(const TMainForm &form)
+{
+    QList<QRect> rects;
+    for (const TCombo *cell : form.Combos)
+        rects << cell->_Image->BoundsRect();
+    return rects;
+}
+
+// What a Cancel or a failed load must leave exactly as it was.
+struct Snapshot {
+    explicit Snapshot(const TMainForm &form)
+        : cells(form.Combos), status(form.Loading->text()), dir(form.LoadDir),
+          ext(form.LoadExt), x(XPos), y(YPos), controls(form.Display->Controls().size())
+    {
+    }
+    bool operator==(const Snapshot &) const = default;
+
+    QList<TCombo *> cells;
+    QString status, dir, ext;
+    int x, y;
+    size_t controls;
+};
+
+} // namespace
+
+class tst_Load : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Vistaro")); }
+    void load_data();
+    void load();
+    void nameThatIsNotUtf8();
+    void statusWhileBusy();
+    void twoLoadsInARow();
+    void keepsTheLayoutParameters();
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
+    void dialogErrorChangesNothing();
+    void folderVanished();
+    void throughTheDialog_data();
+    void throughTheDialog();
+    void corpus_data();
+    void corpus();
+};
+
+void tst_Load::load_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QStringList>("names");    // in the order of the cells
+    QTest::addColumn<QStringList>("captions"); // a blank cell has none
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("natural order")
+        << QStringList{"img10.bmp", "img9.bmp", "img1.bmp", "b.bmp"} << ".bmp"
+        << QStringList{"b.bmp", "img1.bmp", "img9.bmp", "img10.bmp"}
+        << QStringList{"b", "img1", "img9", "img10"} << " 4 [.bmp] Loaded";
+    QTest::newRow("hidden file counts") << QStringList{".hidden.bmp", "shown.bmp"} << ".bmp"
+                                        << QStringList{".hidden.bmp", "shown.bmp"}
+                                        << QStringList{".hidden", "shown"} << " 2 [.bmp] Loaded";
+    QTest::newRow("folder named like a picture is a blank cell")
+        << QStringList{"old.bmp/", "pic.bmp"} << ".bmp" << QStringList{"old.bmp", "pic.bmp"}
+        << QStringList{"", "pic"} << " 2 [.bmp] Loaded";
+    QTest::newRow("FIFO named like a picture is a blank cell")
+        << QStringList{"pipe.bmp|", "pic.bmp"} << ".bmp" << QStringList{"pic.bmp", "pipe.bmp"}
+        << QStringList{"pic", ""} << " 2 [.bmp] Loaded";
+    QTest::newRow("dangling link is a blank cell")
+        << QStringList{"gone.bmp>nowhere.bmp", "pic.bmp"} << ".bmp"
+        << QStringList{"gone.bmp", "pic.bmp"} << QStringList{"", "pic"} << " 2 [.bmp] Loaded";
+    QTest::newRow("link to a picture shows it")
+        << QStringList{"pic.bmp", "link.bmp>pic.bmp"} << ".bmp"
+        << QStringList{"link.bmp", "pic.bmp"} << QStringList{"link", "pic"} << " 2 [.bmp] Loaded";
+    QTest::newRow("damaged picture is a blank cell")
+        << QStringList{"broken.bmp!", "pic.bmp"} << ".bmp" << QStringList{"broken.bmp", "pic.bmp"}
+        << QStringList{"", "pic"} << " 2 [.bmp] Loaded";
+    QTest::newRow("upper-case extensions, case kept")
+        << QStringList{"SUNSET.BMP", "Dawn.Bmp"} << ".bmp"
+        << QStringList{"Dawn.Bmp", "SUNSET.BMP"} << QStringList{"Dawn", "SUNSET"}
+        << " 2 [.bmp] Loaded";
+    QTest::newRow("icons only") << QStringList{"a.ico", "B.ICO", "c.bmp"} << ".ico"
+                                << QStringList{"a.ico", "B.ICO"} << QStringList{"a", "B"}
+                                << " 2 [.ico] Loaded";
+    QTest::newRow("nothing matches") << QStringList{"c.bmp", "d.txt!"} << ".ico" << QStringList{}
+                                     << QStringList{} << " 0 [.ico] Loaded";
+    QTest::newRow("empty folder") << QStringList{} << ".bmp" << QStringList{} << QStringList{}
+                                  << " 0 [.bmp] Loaded";
+}
+
+void tst_Load::load()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, ext);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, captions);
+    QFETCH(QString, status);
+
+    Sandbox sandbox;
+    MakeEntries(sandbox, entries);
+    TMainForm form;
+    form.show();
+    AnswerOk(form, sandbox.Path(), ext);
+    form.LoadClick();
+
+    QCOMPARE(FileNames(form), names);
+    QCOMPARE(Captions(form), captions);
+    for (int i = 0; i < form.Combos.size(); ++i) {
+        const TCombo &cell = *form.Combos[i];
+        QCOMPARE(!cell._Image->Empty(), !captions[i].isEmpty());
+        QCOMPARE(form.CellPath(cell), sandbox.Path() + '/' + names[i]);
+    }
+    QCOMPARE(form.Loading->text(), status);
+    QCOMPARE(form.LoadDir, sandbox.Path());
+    QCOMPARE(form.LoadExt, ext);
+    if (!names.isEmpty())
+        QCOMPARE(form.LoadName, names.last());
+    QCOMPARE(form.Display->Controls().size(), size_t(2 * names.size()));
+}
+
+void tst_Load::nameThatIsNotUtf8()
+{
+    Sandbox sandbox;
+    const QString picture = sandbox.Picture(QStringLiteral("pic.bmp"), {20, 20});
+    // A file whose name really is the replacement character: opening the bad name as
+    // decoded would find this one.
+    const QByteArray decoyUtf8 = QStringLiteral("bad\uFFFD.bmp").toUtf8();
+    const QByteArray paths[] = {MakeRawFile(sandbox, "bad\xff.bmp", picture),
+                                MakeRawFile(sandbox, decoyUtf8, picture)};
+    const auto removeThem = qScopeGuard([&] {
+        for (const QByteArray &path : paths)
+            ::unlink(path.constData());
+    });
+
+    TMainForm form;
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+
+    // Same decoded name: the stored bytes decide, and EF BF BD comes before FF.
+    QCOMPARE(FileNames(form), (QStringList{"bad\uFFFD.bmp", "bad\uFFFD.bmp", "pic.bmp"}));
+    QCOMPARE(Pictures(form), (QList<bool>{true, false, true}));
+    const TCombo &bad = *form.Combos[1];
+    QVERIFY(!bad._Image->OnClick && !bad._Image->OnDblClick);
+    QVERIFY(bad._Label->Caption().isEmpty());
+    QCOMPARE(form.CellPath(bad), sandbox.Path() + QStringLiteral("/bad\uFFFD.bmp"));
+    QCOMPARE(form.Loading->text(), QStringLiteral(" 3 [.bmp] Loaded"));
+    // A later cell made by hand reads its file again.
+    QVERIFY(form.LoadNameReadable);
+}
+
+void tst_Load::statusWhileBusy()
+{
+    Sandbox sandbox;
+    MakeEntries(sandbox, {"one.bmp", "two.bmp", "three.bmp"});
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    PaintRecorder recorder(form.Loading);
+    bool eventsRan = false;
+    form.AskLoadPath = [&](QString &Dir, QString &Ext) -> qint16 {
+        QDir::setCurrent(sandbox.Path());
+        Dir = sandbox.Path();
+        Ext = QStringLiteral(".bmp");
+        // Queued now, it can only run if the load goes back to the event loop.
+        QTimer::singleShot(0, &form, [&eventsRan] { eventsRan = true; });
+        return mrOk;
+    };
+    form.LoadClick();
+
+    QVERIFY(!eventsRan);
+    QVERIFY(!recorder.Painted.isEmpty());
+    QCOMPARE(recorder.Painted.first(), QStringLiteral(" Loading one.bmp"));
+    for (const QString &painted : std::as_const(recorder.Painted))
+        QVERIFY2(painted.startsWith(QStringLiteral(" Loading ")), qPrintable(painted));
+    QCOMPARE(form.Loading->text(), QStringLiteral(" 3 [.bmp] Loaded"));
+}
+
+void tst_Load::twoLoadsInARow()
+{
+    Sandbox first;
+    MakeEntries(first, {"a.bmp", "b.bmp", "c.bmp"});
+    Sandbox second;
+    MakeEntries(second, {"x.ico", "y.ico"});
+    TMainForm form;
+    form.show();
+
+    AnswerOk(form, first.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+    const QStringList names = FileNames(form);
+    const QList<QRect> rects = PictureRects(form);
+    form.LoadClick();
+    // The same folder again: the same cells in the same places, the first set gone.
+    QCOMPARE(FileNames(form), names);
+    QCOMPARE(PictureRects(form), rects);
+    QCOMPARE(form.Display->Controls().size(), size_t(6));
+
+    AnswerOk(form, second.Path(), QStringLiteral(".ico"));
+    form.LoadClick();
+    QCOMPARE(FileNames(form), (QStringList{"x.ico", "y.ico"}));
+    QCOMPARE(form.Display->Controls().size(), size_t(4));
+    QCOMPARE(form.Loading->text(), QStringLiteral(" 2 [.ico] Loaded"));
+    QCOMPARE(form.CellPath(*form.Combos[0]), second.Path() + QStringLiteral("/x.ico"));
+}
+
+void tst_Load::keepsTheLayoutParameters()
+{
+    Sandbox big;
+    MakeEntries(big, {"big.bmp@70x60"});
+    Sandbox small;
+    MakeEntries(small, {"a.bmp@20x20", "b.bmp@20x20"});
+    TMainForm form;
+    form.show();
+
+    AnswerOk(form, big.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+    QCOMPARE(CellW, qint16(70));
+    // Only the cursor goes back: the pitch grown by the big picture stays for the small ones.
+    AnswerOk(form, small.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+    QCOMPARE(CellW, qint16(70));
+    QCOMPARE(CellH, qint16(75));
+    QCOMPARE(PictureRects(form), (QList<QRect>{{10, 25, 20, 20}, {80, 25, 20, 20}}));
+
+    // In manual mode the cursor starts at the cell origin as set.
+    AutoMode = false;
+    CellX = 30, CellY = 5, CellW = 40, CellH = 50, ImgX = 2, ImgY = 12, ImgW = 16, ImgH = 16;
+    form.LoadClick();
+    QCOMPARE(PictureRects(form), (QList<QRect>{{32, 17, 16, 16}, {72, 17, 16, 16}}));
+    QCOMPARE(XPos, 110);
+    AutoMode = true;
+    form.ResetLayout();
+}
+
+void tst_Load::cancelChangesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+
+    QTest::newRow("Cancel button") << "cancel";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("window's Close") << "close";
+}
+
+void tst_Load::cancelChangesNothing()
+{
+    QFETCH(QString, how);
+
+    Sandbox loaded;
+    MakeEntries(loaded, {"a.bmp", "b.bmp"});
+    Sandbox other;
+    MakeEntries(other, {"x.bmp"});
+    TMainForm form;
+    form.show();
+    AnswerOk(form, loaded.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+    XPos = 123;
+    const Snapshot before(form);
+
+    form.AskLoadPath = ExecuteLoadPathDlg;
+    bool shown = false;
+    WhenModal<TLoadPathDlg>([&](TLoadPathDlg *dialog) {
+        shown = true;
+        dialog->DirectoryListBox1->SetDirectory(other.Path());
+        dialog->FilterComboBox1->setCurrentIndex(1);
+        if (how == QLatin1String("cancel"))
+            dialog->CancelBtn->click();
+        else if (how == QLatin1String("escape"))
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        else
+            dialog->close();
+    });
+    form.LoadSpdBtn->click();
+
+    QVERIFY(shown);
+    QVERIFY(Snapshot(form) == before);
+    // The folder moved to stays the current directory, as the dialog left it.
+    QCOMPARE(QDir::currentPath(), other.Path());
+}
+
+void tst_Load::dialogErrorChangesNothing()
+{
+    Sandbox sandbox;
+    MakeEntries(sandbox, {"a.bmp"});
+    TMainForm form;
+    form.show();
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+    const Snapshot before(form);
+
+    form.AskLoadPath = [](QString &, QString &) -> qint16 {
+        throw Exception(QStringLiteral("Invalid filename"));
+    };
+    QString message;
+    WhenModal<QMessageBox>([&message](QMessageBox *box) {
+        message = box->windowTitle() + ": " + box->text();
+        box->accept();
+    });
+    form.LoadMenu->trigger();
+
+    QCOMPARE(message, QStringLiteral("Vistaro: Invalid filename."));
+    QVERIFY(Snapshot(form) == before);
+}
+
+void tst_Load::folderVanished()
+{
+    Sandbox sandbox;
+    MakeEntries(sandbox, {"a.bmp", "b.bmp"});
+    TMainForm form;
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+    QCOMPARE(form.Combos.size(), 2);
+
+    // The dialog answered OK, then the folder went before the search could read it.
+    const QString gone = sandbox.PathOf(QStringLiteral("gone"));
+    form.AskLoadPath = [gone](QString &Dir, QString &Ext) -> qint16 {
+        Dir = gone;
+        Ext = QStringLiteral(".bmp");
+        return mrOk;
+    };
+    form.LoadClick();
+    QVERIFY(form.Combos.isEmpty());
+    QVERIFY(form.Display->Controls().empty());
+    QCOMPARE(form.Loading->text(), QStringLiteral(" 0 [.bmp] Loaded"));
+    QCOMPARE(form.LoadDir, gone);
+}
+
+void tst_Load::throughTheDialog_data()
+{
+    QTest::addColumn<bool>("menu");
+    QTest::addColumn<bool>("icons");
+
+    QTest::newRow("Load menu, bitmaps") << true << false;
+    QTest::newRow("tool button, icons") << false << true;
+}
+
+void tst_Load::throughTheDialog()
+{
+    QFETCH(bool, menu);
+    QFETCH(bool, icons);
+
+    Sandbox sandbox;
+    MakeEntries(sandbox, {"pic.bmp", "sub/", "icon.ico"});
+    const QString folder = sandbox.Path();
+    QDir::setCurrent(QDir::rootPath());
+    TMainForm form;
+    form.show();
+    form.LoadDir = folder;
+    WhenModal<TLoadPathDlg>([icons](TLoadPathDlg *dialog) {
+        if (icons)
+            dialog->FilterComboBox1->setCurrentIndex(1);
+        dialog->OKBtn->click();
+    });
+    if (menu)
+        form.LoadMenu->trigger();
+    else
+        form.LoadSpdBtn->click();
+
+    QCOMPARE(form.LoadDir, folder);
+    QCOMPARE(form.LoadExt, icons ? QStringLiteral(".ico") : QStringLiteral(".bmp"));
+    QCOMPARE(QDir::currentPath(), folder);
+    QCOMPARE(FileNames(form), QStringList{icons ? "icon.ico" : "pic.bmp"});
+    QCOMPARE(Pictures(form), QList<bool>{true});
+}
+
+void tst_Load::corpus_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("allPictures");
+
+    QTest::newRow("good files all show") << "g" << true;
+    QTest::newRow("questionable files finish") << "q" << false;
+    QTest::newRow("bad files finish") << "b" << false;
+}
+
+void tst_Load::corpus()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, allPictures);
+
+    const QString path = QStringLiteral(VISTARO_CORPUS "/bmpsuite/") + folder;
+    const QStringList files = QDir(path).entryList({"*.bmp"}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    const QString before = QDir::currentPath();
+    TMainForm form;
+    AnswerOk(form, path, QStringLiteral(".bmp"));
+    form.LoadClick();
+    QDir::setCurrent(before);
+
+    QCOMPARE(form.Combos.size(), files.size());
+    QCOMPARE(form.Loading->text(), QStringLiteral(" %1 [.bmp] Loaded").arg(files.size()));
+    if (allPictures)
+        QVERIFY(!Pictures(form).contains(false));
+}
+
+QTEST_MAIN(tst_Load)
+#include "tst_load.moc"

@@ -1,0 +1,274 @@
+// The headless driver: its arguments, and the gallery it reports for a folder, read back
+// from its JSON as another program would.
+
+#include <unistd.h>
+
+#include <QtTest>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "Entries.h"
+#include "Sandbox.h"
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QJsonObject json;
+    QByteArray out, err;
+};
+
+Run Probe(const QStringList &args, const QString &workDir = QString())
+{
+    QProcess probe;
+    if (!workDir.isEmpty())
+        probe.setWorkingDirectory(workDir);
+    probe.start(QStringLiteral(VISTARO_PROBE), args);
+    Run run;
+    // A bound against a hang only; the driver's speed is the benchmark's business.
+    if (!probe.waitForFinished(120000)) {
+        probe.kill();
+        probe.waitForFinished();
+        return run;
+    }
+    run.exitCode = probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
+    run.out = probe.readAllStandardOutput();
+    run.err = probe.readAllStandardError();
+    run.json = QJsonDocument::fromJson(run.out).object();
+    return run;
+}
+
+QList<int> Ints(const QJsonValue &array)
+{
+    QList<int> values;
+    for (const QJsonValue &v : array.toArray())
+        values << v.toInt();
+    return values;
+}
+
+QStringList Field(const QJsonObject &json, const QString &name)
+{
+    QStringList values;
+    for (const QJsonValue &cell : json[QStringLiteral("cells")].toArray()) {
+        const QJsonValue v = cell.toObject()[name];
+        values << (v.isBool() ? QString(v.toBool() ? "yes" : "no") : v.toString());
+    }
+    return values;
+}
+
+QList<QList<int>> PictureRects(const QJsonObject &json)
+{
+    QList<QList<int>> rects;
+    for (const QJsonValue &cell : json[QStringLiteral("cells")].toArray())
+        rects << Ints(cell.toObject()[QStringLiteral("picture_rect")]);
+    return rects;
+}
+
+} // namespace
+
+class tst_Probe : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void wrongArguments_data();
+    void wrongArguments();
+    void load_data();
+    void load();
+    void layout_data();
+    void layout();
+    void relativeFolder();
+    void nameThatIsNotUtf8();
+    void corpus_data();
+    void corpus();
+};
+
+void tst_Probe::wrongArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+
+    QTest::newRow("none") << QStringList{};
+    QTest::newRow("another command") << QStringList{"view", ".", ".bmp"};
+    QTest::newRow("no extension") << QStringList{"load", "."};
+    QTest::newRow("an extension not offered") << QStringList{"load", ".", ".png"};
+    QTest::newRow("extension without its dot") << QStringList{"load", ".", "bmp"};
+    QTest::newRow("width without a value") << QStringList{"load", ".", ".bmp", "--width"};
+    QTest::newRow("width not a number") << QStringList{"load", ".", ".bmp", "--width", "wide"};
+    QTest::newRow("width below the window's least") << QStringList{"load", ".", ".bmp", "--width", "100"};
+    QTest::newRow("manual with too few values")
+        << QStringList{"load", ".", ".bmp", "--manual", "1,2,3"};
+    QTest::newRow("manual value not a number")
+        << QStringList{"load", ".", ".bmp", "--manual", "1,2,3,4,5,6,7,x"};
+    QTest::newRow("manual value beyond 16 bits")
+        << QStringList{"load", ".", ".bmp", "--manual", "1,2,3,4,5,6,7,40000"};
+    QTest::newRow("unknown option") << QStringList{"load", ".", ".bmp", "--fast", "1"};
+}
+
+void tst_Probe::wrongArguments()
+{
+    QFETCH(QStringList, args);
+    const Run run = Probe(args);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith("usage: vistaro-probe load DIR EXT"), run.err.constData());
+}
+
+void tst_Probe::load_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("pictures");
+
+    QTest::newRow("natural order, blank cells counted")
+        << QStringList{"img10.bmp", "img9.bmp", ".hidden.bmp", "old.bmp/", "pipe.bmp|",
+                       "broken.bmp!", "gone.bmp>nowhere", "UP.BMP", "x.ico"}
+        << ".bmp" << " 8 [.bmp] Loaded"
+        << QStringList{".hidden.bmp", "broken.bmp", "gone.bmp", "img9.bmp", "img10.bmp",
+                       "old.bmp", "pipe.bmp", "UP.BMP"}
+        << QStringList{".hidden", "", "", "img9", "img10", "", "", "UP"}
+        << QStringList{"yes", "no", "no", "yes", "yes", "no", "no", "yes"};
+    QTest::newRow("icons") << QStringList{"b.ico", "a.ICO", "c.bmp"} << ".ico" << " 2 [.ico] Loaded"
+                           << QStringList{"a.ICO", "b.ico"} << QStringList{"a", "b"}
+                           << QStringList{"yes", "yes"};
+    QTest::newRow("nothing matches") << QStringList{"c.bmp"} << ".ico" << " 0 [.ico] Loaded"
+                                     << QStringList{} << QStringList{} << QStringList{};
+}
+
+void tst_Probe::load()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, ext);
+    QFETCH(QString, status);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, pictures);
+
+    Sandbox sandbox;
+    MakeEntries(sandbox, entries);
+    const Run run = Probe({"load", sandbox.Path(), ext});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.json["status"].toString(), status);
+    QStringList paths;
+    for (const QString &name : std::as_const(names))
+        paths << sandbox.PathOf(name);
+    QCOMPARE(Field(run.json, "path"), paths);
+    QCOMPARE(Field(run.json, "caption"), captions);
+    QCOMPARE(Field(run.json, "has_picture"), pictures);
+    QVERIFY(run.json["elapsed_ms"].isDouble());
+    QVERIFY(run.json["elapsed_ms"].toDouble() >= 0);
+}
+
+void tst_Probe::layout_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QList<QList<int>>>("rects");
+    QTest::addColumn<QList<int>>("params"); // CellX..ImgH, XPos, YPos
+    QTest::addColumn<bool>("autoMode");
+
+    QTest::newRow("automatic, 472 wide")
+        << QStringList{}
+        << QList<QList<int>>{{10, 25, 40, 30}, {60, 25, 40, 30}, {110, 25, 40, 30}, {160, 25, 40, 30}}
+        << QList<int>{10, 10, 50, 45, 0, 15, 40, 30, 210, 10} << true;
+    QTest::newRow("automatic, 200 wide: a new row")
+        << QStringList{"--width", "200"}
+        << QList<QList<int>>{{10, 25, 40, 30}, {60, 25, 40, 30}, {110, 25, 40, 30}, {10, 70, 40, 30}}
+        << QList<int>{10, 10, 50, 45, 0, 15, 40, 30, 60, 55} << true;
+    QTest::newRow("manual: scaled into the box")
+        << QStringList{"--manual", "5,5,30,40,2,12,16,16"}
+        << QList<QList<int>>{{7, 17, 16, 12}, {37, 17, 16, 12}, {67, 17, 16, 12}, {97, 17, 16, 12}}
+        << QList<int>{5, 5, 30, 40, 2, 12, 16, 16, 125, 5} << false;
+}
+
+void tst_Probe::layout()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QList<QList<int>>, rects);
+    QFETCH(QList<int>, params);
+    QFETCH(bool, autoMode);
+
+    Sandbox sandbox;
+    MakeEntries(sandbox, {"a.bmp@40x30", "b.bmp@40x30", "c.bmp@40x30", "d.bmp@40x30"});
+    const Run run = Probe(QStringList{"load", sandbox.Path(), ".bmp"} + options);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(PictureRects(run.json), rects);
+    const QJsonObject layout = run.json["layout"].toObject();
+    QList<int> got;
+    for (const char *name : {"CellX", "CellY", "CellW", "CellH", "ImgX", "ImgY", "ImgW", "ImgH",
+                             "XPos", "YPos"})
+        got << layout[name].toInt(-1);
+    QCOMPARE(got, params);
+    QCOMPARE(layout["AutoMode"].toBool(!autoMode), autoMode);
+    // Captions sit at the top of each slot, above the pictures.
+    const QJsonArray cells = run.json["cells"].toArray();
+    const QList<int> caption = Ints(cells[0].toObject()["caption_rect"]);
+    QCOMPARE(caption.mid(0, 2), (QList<int>{rects[0][0], params[1]}));
+}
+
+void tst_Probe::relativeFolder()
+{
+    Sandbox sandbox;
+    MakeEntries(sandbox, {"pics/", "pics/a.bmp"});
+    const Run run = Probe({"load", "pics/", ".bmp"}, sandbox.Path());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(Field(run.json, "path"), QStringList{sandbox.PathOf("pics/a.bmp")});
+    QCOMPARE(Field(run.json, "has_picture"), QStringList{"yes"});
+
+    const Run root = Probe({"load", "/", ".bmp"});
+    QCOMPARE(root.exitCode, 0);
+    for (const QString &path : Field(root.json, "path"))
+        QVERIFY2(path.startsWith('/') && !path.startsWith("//"), qPrintable(path));
+
+    const Run gone = Probe({"load", sandbox.PathOf("gone"), ".bmp"});
+    QCOMPARE(gone.exitCode, 0);
+    QCOMPARE(gone.json["status"].toString(), QStringLiteral(" 0 [.bmp] Loaded"));
+}
+
+void tst_Probe::nameThatIsNotUtf8()
+{
+    Sandbox sandbox;
+    const QString picture = sandbox.Picture(QStringLiteral("ok.bmp"), {20, 20});
+    const QByteArray bad = MakeRawFile(sandbox, "bad\xff.bmp", picture);
+    const auto removeIt = qScopeGuard([&bad] { ::unlink(bad.constData()); });
+
+    const Run run = Probe({"load", sandbox.Path(), ".bmp"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!run.json.isEmpty());
+    QCOMPARE(Field(run.json, "path"),
+             (QStringList{sandbox.PathOf("bad\uFFFD.bmp"), sandbox.PathOf("ok.bmp")}));
+    QCOMPARE(Field(run.json, "has_picture"), (QStringList{"no", "yes"}));
+    QCOMPARE(run.json["status"].toString(), QStringLiteral(" 2 [.bmp] Loaded"));
+}
+
+void tst_Probe::corpus_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("allPictures");
+
+    QTest::newRow("good files") << "g" << true;
+    QTest::newRow("questionable files") << "q" << false;
+    QTest::newRow("bad files") << "b" << false;
+}
+
+void tst_Probe::corpus()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, allPictures);
+
+    const QString path = QStringLiteral(VISTARO_CORPUS "/bmpsuite/") + folder;
+    const QStringList files = QDir(path).entryList({"*.bmp"}, QDir::Files);
+    const Run run = Probe({"load", path, ".bmp"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.json["cells"].toArray().size(), files.size());
+    QCOMPARE(run.json["status"].toString(), QStringLiteral(" %1 [.bmp] Loaded").arg(files.size()));
+    if (allPictures)
+        QVERIFY(!Field(run.json, "has_picture").contains("no"));
+}
+
+QTEST_MAIN(tst_Probe)
+#include "tst_probe.moc"
