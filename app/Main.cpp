@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QResizeEvent>
+#include <QThread>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -16,6 +17,7 @@
 #include "platform/Glyphs.h"
 #include "platform/ModalForm.h"
 #include "platform/Paths.h"
+#include "platform/PictureDecoder.h"
 #include "platform/PictureFile.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
@@ -39,6 +41,8 @@ const QFont &CaptionFont()
         f.setItalic(false);
         f.setUnderline(false);
         f.setStrikeOut(false);
+        // Unkerned, as captions always were; unkerned text is also measured without shaping.
+        f.setKerning(false);
         return f;
     }();
     return font;
@@ -116,7 +120,8 @@ void TCombo::Setup(qint16 Mode)
 
 // ---- TMainForm -------------------------------------------------------------------------------
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
+TMainForm::TMainForm(QWidget *parent)
+    : QMainWindow(parent), DecodeThreads(QThread::idealThreadCount())
 {
     MainForm = this;
     setupUi(this);
@@ -295,10 +300,16 @@ void TMainForm::LoadClick()
     // The whole list first, in one pass over the folder, so that pictures can be read ahead.
     const std::vector<DirEntry> entries =
         DirSearch(JoinPath(LoadDir, QLatin1Char('*') + LoadExt), faAnyFile);
-    const auto readable = qScopeGuard([this] { LoadNameReadable = true; });
+    std::vector<QString> paths;
+    paths.reserve(entries.size());
     for (const DirEntry &entry : entries) {
-        LoadName = entry.Name;
-        LoadNameReadable = entry.ValidName;
+        // A name that is not valid UTF-8 names no file, or another one: nothing is opened.
+        paths.push_back(entry.ValidName ? JoinPath(LoadDir, entry.Name) : QString());
+    }
+    m_decoder = std::make_unique<PictureDecoder>(std::move(paths), DecodeThreads);
+    const auto done = qScopeGuard([this] { m_decoder.reset(); });
+    for (m_entry = 0; m_entry < int(entries.size()); ++m_entry) {
+        LoadName = entries[m_entry].Name;
         AddCell();
     }
     Loading->setText(QLatin1Char(' ') + QString::number(Combos.size()) + QStringLiteral(" [")
@@ -315,11 +326,9 @@ void TMainForm::AddCell()
     cell.release();
 }
 
-QImage TMainForm::LoadPicture() const
+QImage TMainForm::LoadPicture()
 {
-    if (!LoadNameReadable)
-        return {};
-    return ReadPictureFile(LoadName);
+    return m_decoder ? m_decoder->Take(m_entry) : ReadPictureFile(LoadName);
 }
 
 QString TMainForm::CellPath(const TCombo &cell) const

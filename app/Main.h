@@ -10,6 +10,7 @@
 #include "platform/FrameThrottle.h"
 #include "ui_TMainForm.h"
 
+class PictureDecoder;
 class QTimer;
 class TImage;
 class TLabel;
@@ -57,9 +58,9 @@ public:
     void ClearCells();
     void AddCell();
 
-    // The picture of the cell being made: the file named LoadName, by bare name from the
-    // current directory; empty when it cannot be read.
-    QImage LoadPicture() const;
+    // The picture of the cell being made, empty when it cannot be read: while a folder loads,
+    // read ahead from it; else the file named LoadName, from the current directory.
+    QImage LoadPicture();
     // The real path of a cell's file: the loaded folder and the name the search found.
     QString CellPath(const TCombo &cell) const;
     // Resizes the window so that the gallery's outer width is width (tests, headless driver).
@@ -70,9 +71,9 @@ public:
     QString LoadExt;
     QString LoadName;
     QList<TCombo *> Combos;
-    // False while the cell is made for an entry whose stored name is not valid UTF-8:
-    // LoadName then names no file, or another one, so nothing is opened for it.
-    bool LoadNameReadable = true;
+    // The threads that read a folder's pictures ahead of its cells; with 1 the cells read
+    // them themselves, on this thread.
+    int DecodeThreads;
     // Asks for the folder and file type to load; the headless driver answers it itself.
     std::function<qint16(QString &Dir, QString &Ext)> AskLoadPath;
 
@@ -84,4 +85,7 @@ private:
     void DestroyCells();
 
     FrameThrottle m_statusRepaint;
+    // While a folder loads: its pictures, read ahead, and the entry whose cell is being made.
+    std::unique_ptr<PictureDecoder> m_decoder;
+    int m_entry = 0;
 };

@@ -22,14 +22,15 @@
 namespace {
 
 const char Usage[] = "usage: vistaro-probe load DIR EXT [--width N] "
-                     "[--manual CellX,CellY,CellW,CellH,ImgX,ImgY,ImgW,ImgH]\n"
-                     "  EXT is .bmp or .ico; N is at least 200\n";
+                     "[--manual CellX,CellY,CellW,CellH,ImgX,ImgY,ImgW,ImgH] [--threads T]\n"
+                     "  EXT is .bmp or .ico; N is at least 200; T threads read the pictures\n";
 
 struct Options {
     QString dir;
     QString ext;
     int width = 472;
     std::optional<QList<qint16>> manual;
+    std::optional<int> threads;
 };
 
 std::optional<int> ToInt(const QString &text, int low, int high)
@@ -60,6 +61,10 @@ std::optional<Options> Parse(const QStringList &args)
             if (!width)
                 return std::nullopt;
             options.width = *width;
+        } else if (args[i] == QLatin1String("--threads")) {
+            options.threads = ToInt(args[i + 1], 1, 1024);
+            if (!options.threads)
+                return std::nullopt;
         } else if (args[i] == QLatin1String("--manual")) {
             const QStringList parts = args[i + 1].split(QLatin1Char(','));
             if (parts.size() != 8)
@@ -132,6 +137,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vistaro"));
 
     TMainForm form;
+    if (options->threads)
+        form.DecodeThreads = *options->threads;
     if (options->manual) {
         AutoMode = false;
         const QList<qint16> &v = *options->manual;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -28,18 +30,30 @@ public:
     QImage Take(int index);
 
 private:
-    void Submit(int index);
+    void Work();
+    QImage Read(int index) const;
+    bool HasRoom(int index) const;
+    void WakeWorkers(bool always);
 
     struct Slot {
-        QImage picture;
-        bool done = false;
+        QImage picture; // written by one worker before done, read by the consumer after
+        std::atomic<bool> done = false;
     };
 
     const std::vector<QString> m_paths;
-    std::vector<Slot> m_slots;
-    const int m_ahead;
-    int m_submitted = 0;
-    QThreadPool m_pool;
+    const int m_window;
+    const std::unique_ptr<Slot[]> m_slots;
+
+    // A wake-up costs more than a small picture's decoding, so each side runs on atomics
+    // and sleeps, or wakes the other, only when it must.
+    std::atomic<int> m_next = 0;  // the next entry for a worker to claim
+    std::atomic<int> m_taken = 0; // the entry the consumer is at
+    std::atomic<int> m_waitingFor = -1;
+    std::atomic<int> m_idleWorkers = 0;
+    std::atomic<bool> m_stop = false;
     std::mutex m_mutex;
-    std::condition_variable m_decoded;
+    std::condition_variable m_ready; // the picture the consumer waits for is done
+    std::condition_variable m_room;  // the consumer moved on: more may be decoded
+
+    QThreadPool m_pool;
 };

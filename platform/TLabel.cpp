@@ -1,5 +1,8 @@
 #include "platform/TLabel.h"
 
+#include <array>
+#include <optional>
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -25,17 +28,58 @@ QString ShownText(const QString &caption)
     return shown;
 }
 
-// Every caption of a gallery has the same font: looking the font up again for each one
-// costs more than laying out its text.
-const QFontMetrics &MetricsOf(const QFont &font)
+// Measures text in one font. Every caption of a gallery has the same font, and shaping each
+// caption costs more than making its cell: unkerned Latin text is as wide as the sum of its
+// letters' advances, which are kept once looked up.
+class TextMeasure
 {
-    thread_local QFont cachedFont;
-    thread_local QFontMetrics cachedMetrics(cachedFont);
-    if (!(font == cachedFont) || font.resolveMask() != cachedFont.resolveMask()) {
-        cachedFont = font;
-        cachedMetrics = QFontMetrics(font);
+public:
+    explicit TextMeasure(const QFont &font) : m_font(font), m_metrics(font), m_metricsF(font)
+    {
+        m_advance.fill(-1);
     }
-    return cachedMetrics;
+
+    bool Measures(const QFont &font) const
+    {
+        return font == m_font && font.resolveMask() == m_font.resolveMask();
+    }
+
+    QSize Size(const QString &text)
+    {
+        if (m_font.kerning())
+            return Shaped(text);
+        qreal width = 0;
+        for (const QChar c : text) {
+            // Control characters and the soft hyphen take part in shaping.
+            const char16_t u = c.unicode();
+            if (u >= 256 || u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xad)
+                return Shaped(text);
+            qreal &advance = m_advance[u];
+            if (advance < 0)
+                advance = m_metricsF.horizontalAdvance(c);
+            width += advance;
+        }
+        return {qRound(width), m_metrics.height()};
+    }
+
+private:
+    QSize Shaped(const QString &text) const
+    {
+        return {m_metrics.horizontalAdvance(text), m_metrics.height()};
+    }
+
+    QFont m_font;
+    QFontMetrics m_metrics;
+    QFontMetricsF m_metricsF;
+    std::array<qreal, 256> m_advance;
+};
+
+QSize TextSize(const QFont &font, const QString &text)
+{
+    thread_local std::optional<TextMeasure> measure;
+    if (!measure || !measure->Measures(font))
+        measure.emplace(font);
+    return measure->Size(text);
 }
 
 } // namespace
@@ -63,8 +107,8 @@ void TLabel::ParentChanged()
 
 void TLabel::FitToText()
 {
-    const QFontMetrics &metrics = MetricsOf(m_font);
-    SetSize(metrics.horizontalAdvance(ShownText(m_caption)), metrics.height());
+    const QSize size = TextSize(m_font, ShownText(m_caption));
+    SetSize(size.width(), size.height());
     Invalidate();
 }
 

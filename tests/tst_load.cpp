@@ -222,7 +222,9 @@ void tst_Load::nameThatIsNotUtf8()
     QCOMPARE(form.CellPath(bad), sandbox.Path() + QStringLiteral("/bad\uFFFD.bmp"));
     QCOMPARE(form.Loading->text(), QStringLiteral(" 3 [.bmp] Loaded"));
     // A later cell made by hand reads its file again.
-    QVERIFY(form.LoadNameReadable);
+    form.LoadName = QStringLiteral("pic.bmp");
+    form.AddCell();
+    QVERIFY(!form.Combos.last()->_Image->Empty());
 }
 
 void tst_Load::statusWhileBusy()

@@ -170,6 +170,9 @@ void tst_MainForm::captions_data()
     QTest::newRow("ampersand marks an accelerator") << "R&D.bmp" << "R&D" << "RD";
     QTest::newRow("double ampersand shows one") << "R&&D.bmp" << "R&&D" << "R&D";
     QTest::newRow("blanks and dots") << "my.holiday pic.bmp" << "my.holiday pic" << "my.holiday pic";
+    QTest::newRow("pairs a kerned font would close") << "AVAV To Wa.bmp" << "AVAV To Wa" << "AVAV To Wa";
+    QTest::newRow("letters beyond Latin-1") << "Ωμέγα ё.bmp" << "Ωμέγα ё" << "Ωμέγα ё";
+    QTest::newRow("a tab") << "a\tb.bmp" << "a\tb" << "a\tb";
 }
 
 void tst_MainForm::captions()

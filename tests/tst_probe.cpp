@@ -84,6 +84,8 @@ private slots:
     void nameThatIsNotUtf8();
     void corpus_data();
     void corpus();
+    void poolGivesTheSameGallery_data();
+    void poolGivesTheSameGallery();
 };
 
 void tst_Probe::wrongArguments_data()
@@ -97,6 +99,7 @@ void tst_Probe::wrongArguments_data()
     QTest::newRow("extension without its dot") << QStringList{"load", ".", "bmp"};
     QTest::newRow("width without a value") << QStringList{"load", ".", ".bmp", "--width"};
     QTest::newRow("width not a number") << QStringList{"load", ".", ".bmp", "--width", "wide"};
+    QTest::newRow("no threads") << QStringList{"load", ".", ".bmp", "--threads", "0"};
     QTest::newRow("width below the window's least") << QStringList{"load", ".", ".bmp", "--width", "100"};
     QTest::newRow("manual with too few values")
         << QStringList{"load", ".", ".bmp", "--manual", "1,2,3"};
@@ -268,6 +271,42 @@ void tst_Probe::corpus()
     QCOMPARE(run.json["status"].toString(), QStringLiteral(" %1 [.bmp] Loaded").arg(files.size()));
     if (allPictures)
         QVERIFY(!Field(run.json, "has_picture").contains("no"));
+}
+
+void tst_Probe::poolGivesTheSameGallery_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::newRow("automatic") << QStringList{};
+    QTest::newRow("manual, narrow") << QStringList{"--width", "230", "--manual", "5,5,40,40,2,12,24,24"};
+}
+
+void tst_Probe::poolGivesTheSameGallery()
+{
+    QFETCH(QStringList, extra);
+
+    Sandbox sandbox;
+    QStringList specs{"damaged.bmp!", "old.bmp/", "pipe.bmp|", "dangling.bmp>gone.bmp",
+                      ".hidden.bmp@12x9", "LOUD.BMP@70x30", "link.bmp>pic3.bmp"};
+    for (int i = 0; i < 60; ++i)
+        specs << QStringLiteral("pic%1.bmp@%2x%3").arg(i).arg(8 + i * 5 % 90).arg(6 + i * 7 % 80);
+    MakeEntries(sandbox, specs);
+    const QByteArray raw = MakeRawFile(sandbox, "raw\xfe.bmp", sandbox.PathOf("pic1.bmp"));
+    const auto removeRaw = qScopeGuard([&] { ::unlink(raw.constData()); });
+
+    // The same gallery, cell for cell, whichever thread read the pictures.
+    auto gallery = [&](const QString &threads) {
+        Run run = Probe(QStringList{"load", sandbox.Path(), ".bmp", "--threads", threads} + extra);
+        run.json.remove(QStringLiteral("elapsed_ms"));
+        return run;
+    };
+    const Run one = gallery("1");
+    QCOMPARE(one.exitCode, 0);
+    QCOMPARE(one.json["cells"].toArray().size(), 68);
+    for (const QString threads : {"2", "8"}) {
+        const Run pool = gallery(threads);
+        QCOMPARE(pool.exitCode, 0);
+        QCOMPARE(pool.json, one.json);
+    }
 }
 
 QTEST_MAIN(tst_Probe)
