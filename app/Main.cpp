@@ -8,10 +8,12 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include "about/WzAboutD.h"
 #include "app/LayoutParams.h"
 #include "app/Shared.h"
 #include "dialogs/Help.h"
 #include "dialogs/Load.h"
+#include "dialogs/View.h"
 #include "platform/DirSearch.h"
 #include "platform/ErrorBox.h"
 #include "platform/Glyphs.h"
@@ -125,6 +127,12 @@ TMainForm::TMainForm(QWidget *parent)
 {
     MainForm = this;
     setupUi(this);
+    // Made with the window's other components; then the values stored with the window apply.
+    AboutBoxWZ1 = new TAboutBoxWZ(this);
+    AboutBoxWZ1->setObjectName(QStringLiteral("AboutBoxWZ1"));
+    AboutBoxWZ1->CompanyName = MakerName;
+    AboutBoxWZ1->VerNumber = "1.00a";
+    AboutBoxWZ1->Years = "1995";
 
     QFont windowFont = ClientArea->font();
     windowFont.setPixelSize(16);
@@ -147,7 +155,10 @@ TMainForm::TMainForm(QWidget *parent)
     ConnectGuarded(ClearSpdBtn, &QToolButton::clicked, this, [this] { ClearClick(); });
     ConnectGuarded(CopyMenu, &QAction::triggered, this, [this] { CopyClick(); });
     ConnectGuarded(ExitMenu, &QAction::triggered, this, [this] { FileClick(); });
+    ConnectGuarded(ViewMenu, &QAction::triggered, this, [this] { ViewClick(); });
+    ConnectGuarded(ViewSpdBtn, &QToolButton::clicked, this, [this] { ViewClick(); });
     ConnectGuarded(HelpMenu2, &QAction::triggered, this, [this] { HelpClick(); });
+    ConnectGuarded(About1, &QAction::triggered, this, [this] { About1Click(); });
     ConnectGuarded(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
     // The area below the menu bar: the tool bar's 25 and the gallery's 263, 472 wide.
@@ -171,6 +182,12 @@ void TMainForm::FormCreate()
 void TMainForm::FormDestroy()
 {
     DestroyCells();
+}
+
+void TMainForm::ViewClick()
+{
+    if (ExecuteViewDlg() == mrOk)
+        Relayout();
 }
 
 void TMainForm::resizeEvent(QResizeEvent *event)
@@ -248,6 +265,11 @@ void TMainForm::Timer1Timer()
     Timer1->stop();
     if (Loading->text() == CopiedNotice)
         Loading->setText(SavedStatus);
+}
+
+void TMainForm::About1Click()
+{
+    AboutBoxWZ1->Execute();
 }
 
 void TMainForm::ResetLayout()

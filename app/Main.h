@@ -12,6 +12,7 @@
 
 class PictureDecoder;
 class QTimer;
+class TAboutBoxWZ;
 class TImage;
 class TLabel;
 class TMainForm;
@@ -46,12 +47,14 @@ public:
     void FormResize();
     void FileClick();
     void FormDestroy();
+    void ViewClick();
     void ClearClick();
     void HelpClick();
     void CopyClick();
     void ImageClick(TImage *Sender);
     void ImageDblClick(TImage *Sender);
     void Timer1Timer();
+    void About1Click();
 
     void ResetLayout();
     void Relayout();
@@ -67,6 +70,7 @@ public:
     void SizeDisplayTo(int width);
 
     QTimer *Timer1;
+    TAboutBoxWZ *AboutBoxWZ1;
     QString LoadDir;
     QString LoadExt;
     QString LoadName;

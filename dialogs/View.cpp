@@ -1,0 +1,149 @@
+#include "dialogs/View.h"
+
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
+#include <QValidator>
+
+#include "app/LayoutParams.h"
+#include "app/Shared.h"
+#include "dialogs/Help.h"
+#include "platform/BitBtn.h"
+#include "platform/Conversions.h"
+#include "platform/ErrorBox.h"
+#include "platform/Fonts.h"
+#include "platform/ModalForm.h"
+
+TViewDlg *ViewDlg = nullptr;
+
+namespace {
+
+// A limit on what the user types, not on what the box holds: a longer value that the program
+// puts in shows whole and can still be shortened, and only typing that would leave the text
+// longer than the limit and no shorter than before is refused.
+class TypingLimit : public QValidator
+{
+public:
+    TypingLimit(QLineEdit *edit, int limit)
+        : QValidator(edit), m_edit(edit), m_limit(limit), m_length(edit->text().size())
+    {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString &text) { m_length = text.size(); });
+    }
+
+    State validate(QString &input, int &) const override
+    {
+        // Setting the text clears the edit's undo history, so only the user's edits leave one.
+        if (!m_edit->isUndoAvailable())
+            return Acceptable;
+        return input.size() <= m_limit || input.size() < m_length ? Acceptable : Invalid;
+    }
+
+private:
+    QLineEdit *const m_edit;
+    const int m_limit;
+    qsizetype m_length;
+};
+
+qint16 ReadBox(const QComboBox *box)
+{
+    // The parameters keep the low 16 bits of what was typed.
+    return qint16(StrToInt(box->currentText()));
+}
+
+} // namespace
+
+TViewDlg::TViewDlg(QWidget *parent) : QDialog(parent)
+{
+    ViewDlg = this;
+    setupUi(this);
+    setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
+    setFixedSize(size());
+    SetBitBtnKind(OKBtn, BitBtnKind::Ok);
+    SetBitBtnKind(CancelBtn, BitBtnKind::Cancel);
+    SetBitBtnKind(HelpBtn, BitBtnKind::Help);
+
+    for (QComboBox *box : {ImgHeight, ImgWidth, ImgTop, ImgLeft, CellHeight, CellWidth, CellTop,
+                           CellLeft}) {
+        // Completing from the list would store a value the user never typed.
+        box->setCompleter(nullptr);
+        box->setValidator(new TypingLimit(box->lineEdit(), 3));
+    }
+
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    ConnectGuarded(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
+    // Any change of state, also the one FormCreate makes.
+    ConnectGuarded(Automatic, &QCheckBox::toggled, this, [this] { AutomaticClick(); });
+
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->availableGeometry().center() - rect().center());
+    OKBtn->setFocus();
+    Guarded([this] { FormCreate(); });
+}
+
+TViewDlg::~TViewDlg()
+{
+    if (ViewDlg == this)
+        ViewDlg = nullptr;
+}
+
+void TViewDlg::FormCreate()
+{
+    // Every digit shows, also of values longer than the boxes let the user type.
+    ImgHeight->setEditText(IntToStr(ImgH));
+    ImgWidth->setEditText(IntToStr(ImgW));
+    ImgTop->setEditText(IntToStr(ImgY));
+    ImgLeft->setEditText(IntToStr(ImgX));
+    CellHeight->setEditText(IntToStr(CellH));
+    CellWidth->setEditText(IntToStr(CellW));
+    CellTop->setEditText(IntToStr(CellY));
+    CellLeft->setEditText(IntToStr(CellX));
+    Automatic->setChecked(AutoMode);
+    UpdateGroups();
+}
+
+void TViewDlg::FormDestroy()
+{
+    if (ModalResultOf(*this) != mrOk)
+        return;
+    // The order matters: a box that does not convert stops here, and the ones before it
+    // have stored their values while it and the rest, the mode too, keep theirs.
+    ImgH = ReadBox(ImgHeight);
+    ImgW = ReadBox(ImgWidth);
+    ImgY = ReadBox(ImgTop);
+    ImgX = ReadBox(ImgLeft);
+    CellH = ReadBox(CellHeight);
+    CellW = ReadBox(CellWidth);
+    CellY = ReadBox(CellTop);
+    CellX = ReadBox(CellLeft);
+    AutoMode = Automatic->isChecked();
+}
+
+void TViewDlg::AutomaticClick()
+{
+    UpdateGroups();
+}
+
+void TViewDlg::HelpBtnClick()
+{
+    ShowHelpDlg();
+}
+
+void TViewDlg::UpdateGroups()
+{
+    // The automatic mode sets the parameters itself; a disabled group takes neither focus nor
+    // input.
+    const bool manual = !Automatic->isChecked();
+    CellParam->setEnabled(manual);
+    ImgParam->setEnabled(manual);
+    CellParam->update();
+    ImgParam->update();
+}
+
+qint16 ExecuteViewDlg()
+{
+    return qint16(RunModal<TViewDlg>(MainForm));
+}
