@@ -1,7 +1,8 @@
 #include "platform/TLabel.h"
 
+#include <algorithm>
 #include <array>
-#include <optional>
+#include <deque>
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -34,7 +35,8 @@ QString ShownText(const QString &caption)
 class TextMeasure
 {
 public:
-    explicit TextMeasure(const QFont &font) : m_font(font), m_metrics(font), m_metricsF(font)
+    explicit TextMeasure(const QFont &font)
+        : m_font(font), m_metrics(font), m_metricsF(font), m_height(m_metrics.height())
     {
         m_advance.fill(-1);
     }
@@ -59,27 +61,34 @@ public:
                 advance = m_metricsF.horizontalAdvance(c);
             width += advance;
         }
-        return {qRound(width), m_metrics.height()};
+        return {qRound(width), m_height};
     }
 
 private:
     QSize Shaped(const QString &text) const
     {
-        return {m_metrics.horizontalAdvance(text), m_metrics.height()};
+        return {m_metrics.horizontalAdvance(text), m_height};
     }
 
     QFont m_font;
     QFontMetrics m_metrics;
     QFontMetricsF m_metricsF;
+    int m_height;
     std::array<qreal, 256> m_advance;
 };
 
 QSize TextSize(const QFont &font, const QString &text)
 {
-    thread_local std::optional<TextMeasure> measure;
-    if (!measure || !measure->Measures(font))
-        measure.emplace(font);
-    return measure->Size(text);
+    // A few fonts at most: a caption starts in its gallery's font and then takes its own.
+    thread_local std::deque<TextMeasure> measures;
+    auto it = std::find_if(measures.begin(), measures.end(),
+                           [&font](const TextMeasure &m) { return m.Measures(font); });
+    if (it == measures.end()) {
+        if (measures.size() == 4)
+            measures.pop_front();
+        it = measures.emplace(measures.end(), font);
+    }
+    return it->Size(text);
 }
 
 } // namespace
