@@ -13,14 +13,17 @@
 #include "app/Shared.h"
 #include "dialogs/Help.h"
 #include "dialogs/Load.h"
+#include "dialogs/Setup.h"
 #include "dialogs/View.h"
 #include "platform/DirSearch.h"
 #include "platform/ErrorBox.h"
 #include "platform/Glyphs.h"
+#include "platform/IniFile.h"
 #include "platform/ModalForm.h"
 #include "platform/Paths.h"
 #include "platform/PictureDecoder.h"
 #include "platform/PictureFile.h"
+#include "platform/ProgramStart.h"
 #include "platform/TImage.h"
 #include "platform/TLabel.h"
 #include "platform/TScrollBox.h"
@@ -155,6 +158,8 @@ TMainForm::TMainForm(QWidget *parent)
     ConnectGuarded(ClearSpdBtn, &QToolButton::clicked, this, [this] { ClearClick(); });
     ConnectGuarded(CopyMenu, &QAction::triggered, this, [this] { CopyClick(); });
     ConnectGuarded(ExitMenu, &QAction::triggered, this, [this] { FileClick(); });
+    ConnectGuarded(SetupMenu, &QAction::triggered, this, [this] { SetupClick(); });
+    ConnectGuarded(SetupSpdBtn, &QToolButton::clicked, this, [this] { SetupClick(); });
     ConnectGuarded(ViewMenu, &QAction::triggered, this, [this] { ViewClick(); });
     ConnectGuarded(ViewSpdBtn, &QToolButton::clicked, this, [this] { ViewClick(); });
     ConnectGuarded(HelpMenu2, &QAction::triggered, this, [this] { HelpClick(); });
@@ -175,6 +180,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
+    ReadSettings();
     AutoMode = true;
     ResetLayout();
 }
@@ -220,6 +226,24 @@ void TMainForm::FileClick()
     close();
 }
 
+void TMainForm::SetupClick()
+{
+    if (ExecuteSetupDlg() == mrOk)
+        WriteSettings();
+}
+
+void TMainForm::ReadSettings()
+{
+    IniFileName = IniFileNameFor(QCoreApplication::applicationFilePath());
+    EditorName = IniFile(IniFileName).ReadString(QStringLiteral("Editor"), QStringLiteral("Name"),
+                                                 QStringLiteral("PBrush.Exe"));
+}
+
+void TMainForm::WriteSettings()
+{
+    IniFile(IniFileName).WriteString(QStringLiteral("Editor"), QStringLiteral("Name"), EditorName);
+}
+
 void TMainForm::HelpClick()
 {
     ShowHelpDlg();
@@ -236,13 +260,19 @@ void TMainForm::ClearClick()
     update();
 }
 
-void TMainForm::ImageClick(TImage *Sender)
+const TCombo *TMainForm::CellOf(const TImage *image) const
 {
     const auto it = std::find_if(Combos.cbegin(), Combos.cend(),
-                                 [Sender](const TCombo *cell) { return cell->_Image.get() == Sender; });
-    if (it == Combos.cend())
+                                 [image](const TCombo *cell) { return cell->_Image.get() == image; });
+    return it == Combos.cend() ? nullptr : *it;
+}
+
+void TMainForm::ImageClick(TImage *Sender)
+{
+    const TCombo *cell = CellOf(Sender);
+    if (!cell)
         return;
-    const QString path = CellPath(**it);
+    const QString path = CellPath(*cell);
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(path, QClipboard::Clipboard);
     if (clipboard->supportsSelection())
@@ -256,8 +286,14 @@ void TMainForm::ImageClick(TImage *Sender)
     Timer1->start();
 }
 
-void TMainForm::ImageDblClick(TImage *)
+void TMainForm::ImageDblClick(TImage *Sender)
 {
+    const TCombo *cell = CellOf(Sender);
+    if (!cell)
+        return;
+    if (const int error = StartProgram(EditorName, CellPath(*cell)))
+        ShowErrorDlg(QStringLiteral("Error ") + QString::number(error) + QLatin1Char('\r')
+                     + QStringLiteral("in execution of ") + EditorName);
 }
 
 void TMainForm::Timer1Timer()

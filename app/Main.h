@@ -49,6 +49,7 @@ public:
     void FormDestroy();
     void ViewClick();
     void ClearClick();
+    void SetupClick();
     void HelpClick();
     void CopyClick();
     void ImageClick(TImage *Sender);
@@ -87,6 +88,10 @@ protected:
 
 private:
     void DestroyCells();
+    void ReadSettings();
+    void WriteSettings();
+    // The cell whose picture this is, or nullptr.
+    const TCombo *CellOf(const TImage *image) const;
 
     FrameThrottle m_statusRepaint;
     // While a folder loads: its pictures, read ahead, and the entry whose cell is being made.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// Starts the program that a command names, with the command's own words as its arguments and
+// lastArgument as one more, never split or interpreted: there is no shell. Blanks separate
+// words, double quotes group them and """ is a literal quote. The program runs detached, in
+// this process's current directory.
+// Returns 0 once it started, else the old error numbers: 2 no such program (also an empty
+// command), 3 no such folder, 5 not executable, 11 not a program the system can run, 31 any
+// other failure.
+int StartProgram(const QString &command, const QString &lastArgument);
+
+// A path as one word of such a command: quoted when it holds a blank or a quote.
+QString QuotedProgramPath(const QString &path);
+
+// The error kind of message box: caption "Error", stop icon, one OK button. A carriage return
+// in the message starts a new line.
+void ShowErrorDlg(const QString &message);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+// A stand-in editor: a script that records its current directory and its arguments, each
+// ended by a zero byte, into the file out. It writes that file whole at the end, so a reader
+// never sees half of it.
+inline QString WriteRecorder(const QString &path, const QString &out)
+{
+    QFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    const QByteArray to = out.toUtf8();
+    file.write("#!/bin/sh\n{ printf '%s\\0' \"$(pwd -P)\" \"$@\"; } > '" + to + ".part' && mv '" +
+               to + ".part' '" + to + "'\n");
+    file.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// What the recorder wrote: its current directory, then its arguments.
+inline QStringList Recorded(const QString &out)
+{
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList words;
+    for (const QByteArray &word : file.readAll().split('\0'))
+        words << QString::fromUtf8(word);
+    if (!words.isEmpty())
+        words.removeLast(); // after the last zero
+    return words;
+}

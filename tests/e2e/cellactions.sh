@@ -1,0 +1,113 @@
+# A real click puts the picture's path on the clipboard and the primary selection, read back
+# by another process; a real double click starts the editor named in the settings file beside
+# the program, which receives exactly that path as its last argument, also when the folders'
+# names hold blanks. An editor that cannot be started shows the "Error" box.
+source "$(dirname "$0")/lib.sh"
+
+tmp=$(mktemp -d)
+trap 'kill "${APP_PID:-0}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+
+# A 40 x 40 bitmap, 24 bits a pixel, all black: large enough for a click to land on.
+make_bmp() {
+  {
+    printf 'BM\xf6\x12\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00'
+    printf '\x28\x00\x00\x00\x28\x00\x00\x00\x28\x00\x00\x00\x01\x00\x18\x00'
+    printf '\x00\x00\x00\x00\xc0\x12\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+    printf '\x00\x00\x00\x00\x00\x00\x00\x00'
+    head -c 4800 /dev/zero
+  } >"$1"
+}
+
+# The stand-in editor $1: records its current directory and arguments, one a line, into $2.
+make_recorder() {
+  cat >"$1" <<EOF
+#!/bin/sh
+{ pwd -P; printf '%s\n' "\$@"; } > '$2.part' && mv '$2.part' '$2'
+EOF
+  chmod +x "$1"
+}
+
+wait_gone() {
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "window '$1' did not close"
+}
+
+wait_file() {
+  for _ in $(seq 1 100); do
+    [ -e "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "no $1"
+}
+
+# Starts the program copied into folder $1 with the editor command $2 in its settings file,
+# and loads the folder $3 with F3 and Enter. Sets win and gallery_top.
+start_in() {
+  local apps=$1 editor=$2 pics=$3 height
+  mkdir -p "$apps"
+  cp "$VISTARO" "$apps/vistaro"
+  printf '[Editor]\nName=%s\n' "$editor" >"$apps/vistaro.Ini"
+  cd "$pics"
+  start_vistaro "$apps/vistaro"
+  win=$(wait_window Vistaro)
+  # Below the menu bar: the 25-pixel tool bar, then the gallery (288 high together).
+  read -r _ height < <(window_size "$win")
+  gallery_top=$((height - 288 + 25))
+  xdotool windowfocus --sync "$win" key F3
+  xdotool windowfocus --sync "$(wait_window "Select Load Path")" key Return
+  wait_gone "Select Load Path"
+}
+
+# The first picture sits at (10, 25) of the gallery.
+over_first() {
+  xdotool mousemove --window "$win" 30 "$((gallery_top + 45))"
+}
+
+quit() {
+  xdotool windowfocus --sync "$win" key alt+x
+  expect_exit 0
+}
+
+round() {
+  local apps=$1 pics=$2 picture text out=$1/argv
+  mkdir -p "$apps" "$pics"
+  picture="$pics/Car 1.bmp"
+  make_bmp "$picture"
+  make_recorder "$apps/rec" "$out"
+  start_in "$apps" "\"$apps/rec\" -e" "$pics"
+
+  over_first
+  xdotool click 1
+  for _ in $(seq 1 50); do
+    text=$(xclip -o -selection clipboard 2>/dev/null || true)
+    [ "$text" = "$picture" ] && break
+    sleep 0.1
+  done
+  [ "$text" = "$picture" ] || fail "the clipboard holds '$text', expected '$picture'"
+  text=$(xclip -o -selection primary 2>/dev/null || true)
+  [ "$text" = "$picture" ] || fail "the primary selection holds '$text', expected '$picture'"
+  [ ! -e "$out" ] || fail "a single click started the editor"
+
+  xdotool click --repeat 2 --delay 80 1
+  wait_file "$out"
+  expected=$(printf '%s\n%s\n%s' "$pics" "-e" "$picture")
+  [ "$(cat "$out")" = "$expected" ] || fail "the editor got '$(cat "$out")', expected '$expected'"
+  quit
+}
+
+mkdir -p "$tmp/pics"
+round "$tmp/apps" "$tmp/pics"
+round "$tmp/my apps" "$tmp/my pics"
+
+# No such editor: the error box, and the program goes on.
+start_in "$tmp/gone" "no-such-editor-vistaro" "$tmp/pics"
+over_first
+xdotool click --repeat 2 --delay 80 1
+error=$(wait_window Error)
+xdotool windowfocus --sync "$error" key Return
+wait_gone Error
+quit
+echo "cellactions: passed"

@@ -1,0 +1,285 @@
+// What a click and a double click on a picture do: the path on the clipboard, the one-second
+// notice in the status panel, and the editor started with the path.
+
+#include <QClipboard>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include "ModalCatcher.h"
+#include "Recorder.h"
+#include "Sandbox.h"
+#include "app/Main.h"
+#include "app/Shared.h"
+#include "platform/ProgramStart.h"
+#include "platform/TImage.h"
+#include "platform/TScrollBox.h"
+
+namespace
+{
+const QString Notice = QStringLiteral("Copied to clipboard");
+const QString Loaded = QStringLiteral(" 2 [.bmp] Loaded");
+
+// Records the status panel's text each time it is painted.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    QStringList Painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint)
+            Painted << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
+
+// A shown main window with cells for the pictures named, made as a load makes them.
+void MakeCells(TMainForm &form, const Sandbox &box, const QStringList &names)
+{
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.LoadDir = box.Path();
+    form.LoadExt = QStringLiteral(".bmp");
+    for (const QString &name : names) {
+        box.Picture(name, name.startsWith(QLatin1String("broken")) ? QSize() : QSize(40, 40));
+        form.LoadName = name;
+        form.AddCell();
+    }
+    form.Loading->setText(Loaded);
+}
+
+// A point of the first cell's picture, in the given widget's coordinates.
+QPoint OverFirstPicture(const TMainForm &form, const QWidget *in)
+{
+    const QPoint content = form.Combos.first()->_Image->BoundsRect().center();
+    return form.Display->viewport()->mapTo(in, content);
+}
+} // namespace
+
+class tst_CellActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Vistaro")); }
+    void init() { QGuiApplication::clipboard()->setText(QStringLiteral("before")); }
+    void clipboardText_data();
+    void clipboardText();
+    void notice_data();
+    void notice();
+    void noticeEndsWithTheTimer();
+    void mouse_data();
+    void mouse();
+    void doubleClickCopiesThenStartsEditor();
+    void failedStartShowsError_data();
+    void failedStartShowsError();
+};
+
+void tst_CellActions::clipboardText_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("folder and name") << "/pics"
+                                     << "car.bmp"
+                                     << "/pics/car.bmp";
+    QTest::newRow("root folder") << "/"
+                                 << "car.bmp"
+                                 << "/car.bmp";
+    QTest::newRow("the name as found, case kept") << "/My Pics"
+                                                  << "My Car.BMP"
+                                                  << "/My Pics/My Car.BMP";
+    QTest::newRow("hidden name") << "/pics"
+                                 << ".car.bmp"
+                                 << "/pics/.car.bmp";
+    QTest::newRow("non-ASCII letters") << "/Bilder"
+                                       << "Größe.bmp"
+                                       << "/Bilder/Größe.bmp";
+}
+
+void tst_CellActions::clipboardText()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    Sandbox box;
+    TMainForm form;
+    MakeCells(form, box, {name});
+    form.LoadDir = folder;
+    TImage *image = form.Combos.first()->_Image.get();
+    image->OnClick(image);
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+    if (QGuiApplication::clipboard()->supportsSelection())
+        QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), expected);
+}
+
+void tst_CellActions::notice_data()
+{
+    // Steps: "click", "tick" (the timer's), or a text the rest of the program sets.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("texts"); // the panel after each step
+    QTest::addColumn<QString>("running");   // the timer after each step, 1 = running
+
+    QTest::newRow("the tick puts the text back")
+        << QStringList{"click", "tick"} << QStringList{Notice, Loaded} << "10";
+    QTest::newRow("a second click keeps the text from before the first")
+        << QStringList{"click", "click", "tick"} << QStringList{Notice, Notice, Loaded} << "110";
+    QTest::newRow("a click after the tick saves the text afresh")
+        << QStringList{"click", "tick", " 5 [.bmp] Loaded", "click", "tick"}
+        << QStringList{Notice, Loaded, " 5 [.bmp] Loaded", Notice, " 5 [.bmp] Loaded"} << "10010";
+    QTest::newRow("the tick leaves alone a text set during the notice")
+        << QStringList{"click", " Loading a.bmp", "tick"}
+        << QStringList{Notice, " Loading a.bmp", " Loading a.bmp"} << "110";
+    QTest::newRow("a click after a text set during the notice saves that text")
+        << QStringList{"click", " 1 [.bmp] Loaded", "click", "tick"}
+        << QStringList{Notice, " 1 [.bmp] Loaded", Notice, " 1 [.bmp] Loaded"} << "1110";
+    QTest::newRow("an empty status comes back empty")
+        << QStringList{"", "click", "tick"} << QStringList{"", Notice, ""} << "010";
+}
+
+void tst_CellActions::notice()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, running);
+    Sandbox box;
+    TMainForm form;
+    MakeCells(form, box, {"a.bmp", "b.bmp"});
+    TImage *image = form.Combos.last()->_Image.get();
+    QVERIFY(!form.Timer1->isActive());
+
+    for (int i = 0; i < steps.size(); ++i) {
+        PaintRecorder painted(form.Loading);
+        if (steps[i] == "click") {
+            image->OnClick(image);
+            // Shown at once, before the program returns to its loop.
+            QCOMPARE(painted.Painted, QStringList{Notice});
+        } else if (steps[i] == "tick") {
+            form.Timer1Timer();
+        } else {
+            form.Loading->setText(steps[i]);
+        }
+        QCOMPARE(form.Loading->text(), texts[i]);
+        QCOMPARE(form.Timer1->isActive(), running[i] == QLatin1Char('1'));
+    }
+}
+
+void tst_CellActions::noticeEndsWithTheTimer()
+{
+    Sandbox box;
+    TMainForm form;
+    MakeCells(form, box, {"a.bmp"});
+    TImage *image = form.Combos.first()->_Image.get();
+    image->OnClick(image);
+    QCOMPARE(form.Timer1->interval(), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.Loading->text(), Loaded, 10000);
+    // One tick for each click.
+    QVERIFY(!form.Timer1->isActive());
+}
+
+void tst_CellActions::mouse_data()
+{
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<bool>("copies");
+    QTest::newRow("press and release on the picture") << "click" << true;
+    QTest::newRow("release outside the picture") << "drag out" << false;
+    QTest::newRow("click beside the picture") << "beside" << false;
+    QTest::newRow("click on a blank cell") << "blank" << false;
+}
+
+void tst_CellActions::mouse()
+{
+    QFETCH(QString, gesture);
+    QFETCH(bool, copies);
+    Sandbox box;
+    TMainForm form;
+    // The broken file's blank cell stays at the gallery's top left, clear of the pictures.
+    MakeCells(form, box, {"a.bmp", "broken.bmp", "b.bmp"});
+    QWidget *viewport = form.Display->viewport();
+    const QPoint over = OverFirstPicture(form, viewport);
+    const QPoint beside = form.Combos.last()->_Image->BoundsRect().bottomRight() + QPoint(30, 30);
+    const QPoint blank(4, 4);
+    QVERIFY(!form.Display->ImageAt(blank));
+
+    if (gesture == "click") {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, over);
+    } else if (gesture == "drag out") {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, over);
+        QTest::mouseMove(viewport, beside);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, beside);
+    } else {
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, gesture == "beside" ? beside : blank);
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             copies ? box.PathOf("a.bmp") : QStringLiteral("before"));
+    QCOMPARE(form.Loading->text(), copies ? Notice : Loaded);
+    QCOMPARE(form.Timer1->isActive(), copies);
+}
+
+void tst_CellActions::doubleClickCopiesThenStartsEditor()
+{
+    Sandbox box;
+    TMainForm form;
+    MakeCells(form, box, {"my car.bmp"});
+    const QString out = box.PathOf(QStringLiteral("argv"));
+    EditorName = QuotedProgramPath(WriteRecorder(box.PathOf(QStringLiteral("my tools/ed")), out)) +
+                 QStringLiteral(" -n");
+
+    // Through the window, as the system delivers it: press, release, press, release.
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, OverFirstPicture(form, &form));
+    QCOMPARE(QGuiApplication::clipboard()->text(), box.PathOf("my car.bmp"));
+    QCOMPARE(form.Loading->text(), Notice);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 20000);
+    QCOMPARE(Recorded(out), (QStringList{box.Path(), "-n", box.PathOf("my car.bmp")}));
+}
+
+void tst_CellActions::failedStartShowsError_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("editor not found") << "no-such-editor-vistaro -n"
+                                      << "Error 2\nin execution of no-such-editor-vistaro -n";
+    QTest::newRow("folder not found") << "/no/such/folder/ed"
+                                      << "Error 3\nin execution of /no/such/folder/ed";
+    QTest::newRow("empty command") << ""
+                                   << "Error 2\nin execution of ";
+}
+
+void tst_CellActions::failedStartShowsError()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, shown);
+    Sandbox box;
+    TMainForm form;
+    MakeCells(form, box, {"a.bmp"});
+    EditorName = editor;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    WhenModal<QMessageBox>([&](QMessageBox *message) {
+        title = message->windowTitle();
+        text = message->text();
+        icon = message->icon();
+        for (QAbstractButton *button : message->buttons())
+            buttons << button->text();
+        message->button(QMessageBox::Ok)->click();
+    });
+    TImage *image = form.Combos.first()->_Image.get();
+    image->OnDblClick(image);
+    QCOMPARE(title, QStringLiteral("Error"));
+    QCOMPARE(text, shown);
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(buttons.size(), 1);
+    // Nothing else changes.
+    QCOMPARE(form.Loading->text(), Loaded);
+    QCOMPARE(EditorName, editor);
+}
+
+QTEST_MAIN(tst_CellActions)
+#include "tst_cellactions.moc"

@@ -1,0 +1,361 @@
+// The settings file: its name beside the program, and the profile file's reading and writing.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+#include "Sandbox.h"
+#include "platform/Exception.h"
+#include "platform/IniFile.h"
+#include <sys/stat.h>
+
+namespace
+{
+const QString Default = QStringLiteral("PBrush.Exe");
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+} // namespace
+
+class tst_IniFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fileNameFor_data();
+    void fileNameFor();
+    void read_data();
+    void read();
+    void readOnlyRegularFiles_data();
+    void readOnlyRegularFiles();
+    void write_data();
+    void write();
+    void roundTrip_data();
+    void roundTrip();
+    void failedWrite_data();
+    void failedWrite();
+    void writeThroughLink();
+};
+
+void tst_IniFile::fileNameFor_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no dot") << "/usr/bin/vistaro"
+                            << "/usr/bin/vistaro.Ini";
+    QTest::newRow("dot in the name") << "/opt/vistaro.bin"
+                                     << "/opt/vistaro.Ini";
+    QTest::newRow("the first dot of the name") << "/opt/vistaro.x.y"
+                                               << "/opt/vistaro.Ini";
+    QTest::newRow("dots in folders") << "/home/u/.local/bin/vistaro"
+                                     << "/home/u/.local/bin/vistaro.Ini";
+    QTest::newRow("dots in folders and name") << "/apps.v2/a.b/vistaro.exe"
+                                              << "/apps.v2/a.b/vistaro.Ini";
+    QTest::newRow("name beginning with a dot") << "/opt/.vistaro"
+                                               << "/opt/.Ini";
+    QTest::newRow("at the root") << "/vistaro"
+                                 << "/vistaro.Ini";
+    QTest::newRow("bare name") << "vistaro"
+                               << "vistaro.Ini";
+}
+
+void tst_IniFile::fileNameFor()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, expected);
+    QCOMPARE(IniFileNameFor(program), expected);
+}
+
+void tst_IniFile::read_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray pastFirstMiB = QByteArray(IniFile::MaxBytes, ';');
+    QTest::newRow("missing file") << false << QByteArray() << Default;
+    QTest::newRow("empty file") << true << QByteArray() << Default;
+    QTest::newRow("missing section") << true << QByteArray("[Other]\nName=gimp\n") << Default;
+    QTest::newRow("missing key") << true << QByteArray("[Editor]\nOther=gimp\n") << Default;
+    QTest::newRow("plain value") << true << QByteArray("[Editor]\nName=gimp\n") << "gimp";
+    QTest::newRow("section and key in other case")
+        << true << QByteArray("[EDITOR]\nnAmE=gimp\n") << "gimp";
+    QTest::newRow("blanks around section, key and value")
+        << true << QByteArray("  [ Editor ]  \n \t Name  =   gimp -n  \t\n") << "gimp -n";
+    QTest::newRow("double quotes stripped")
+        << true << QByteArray("[Editor]\nName=\"my editor\"\n") << "my editor";
+    QTest::newRow("single quotes stripped")
+        << true << QByteArray("[Editor]\nName='x y'\n") << "x y";
+    QTest::newRow("quotes inside blanks stripped")
+        << true << QByteArray("[Editor]\nName =  \" x \"  \n") << " x ";
+    QTest::newRow("only one pair of quotes stripped")
+        << true << QByteArray("[Editor]\nName=\"\"x\"\"\n") << "\"x\"";
+    QTest::newRow("quotes that do not enclose stay")
+        << true << QByteArray("[Editor]\nName=\"a\" b\n") << "\"a\" b";
+    QTest::newRow("unlike quotes stay") << true << QByteArray("[Editor]\nName=\"a'\n") << "\"a'";
+    QTest::newRow("a lone quote stays") << true << QByteArray("[Editor]\nName=\"\n") << "\"";
+    QTest::newRow("empty value is no default") << true << QByteArray("[Editor]\nName=\n") << "";
+    QTest::newRow("equals sign in the value")
+        << true << QByteArray("[Editor]\nName=ed --x=1\n") << "ed --x=1";
+    QTest::newRow("line without equals sign is no key")
+        << true << QByteArray("[Editor]\nName\n") << Default;
+    QTest::newRow("comment is no key")
+        << true << QByteArray("[Editor]\n;Name=x\n#Name=y\n") << Default;
+    QTest::newRow("key before any section")
+        << true << QByteArray("Name=x\n[Editor]\nA=1\n") << Default;
+    QTest::newRow("key of the next section")
+        << true << QByteArray("[Editor]\n[Other]\nName=x\n") << Default;
+    QTest::newRow("first section of the name counts")
+        << true << QByteArray("[Editor]\nA=1\n[Editor]\nName=second\n") << Default;
+    QTest::newRow("first key of the name counts")
+        << true << QByteArray("[Editor]\nName=one\nName=two\n") << "one";
+    QTest::newRow("CRLF endings") << true
+                                  << QByteArray("[Other]\r\nA=1\r\n[Editor]\r\nName=gimp\r\n")
+                                  << "gimp";
+    QTest::newRow("CR endings") << true << QByteArray("[Editor]\rName=gimp\r") << "gimp";
+    QTest::newRow("no ending on the last line")
+        << true << QByteArray("[Editor]\nName=gimp") << "gimp";
+    QTest::newRow("byte-order mark")
+        << true << QByteArray("\xEF\xBB\xBF[Editor]\nName=gimp\n") << "gimp";
+    QTest::newRow("UTF-8 value") << true
+                                 << QByteArray("[Editor]\nName=/opt/gr\xC3\xB6\xC3\x9F"
+                                               "e/ed\n")
+                                 << "/opt/größe/ed";
+    QTest::newRow("key within the first MiB of a larger file")
+        << true << QByteArray("[Editor]\nName=gimp\n" + pastFirstMiB) << "gimp";
+    QTest::newRow("key past the first MiB")
+        << true << QByteArray("[Editor]\n" + pastFirstMiB + "\nName=gimp\n") << Default;
+}
+
+void tst_IniFile::read()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    Sandbox box;
+    const QString path = box.PathOf(QStringLiteral("vistaro.Ini"));
+    if (exists)
+        box.File(QStringLiteral("vistaro.Ini"), content);
+    QCOMPARE(IniFile(path).ReadString(QStringLiteral("Editor"), QStringLiteral("Name"), Default),
+             expected);
+}
+
+void tst_IniFile::readOnlyRegularFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("folder") << "folder" << Default;
+    QTest::newRow("FIFO, which would block a read") << "fifo" << Default;
+    QTest::newRow("device") << "device" << Default;
+    QTest::newRow("link to a settings file") << "link"
+                                             << "gimp";
+    QTest::newRow("dangling link") << "dangling" << Default;
+}
+
+void tst_IniFile::readOnlyRegularFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    Sandbox box;
+    const QString path = box.PathOf(QStringLiteral("vistaro.Ini"));
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(path));
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == "device")
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    else if (kind == "link")
+        QVERIFY(QFile::link(box.File(QStringLiteral("real"), "[Editor]\nName=gimp\n"), path));
+    else
+        QVERIFY(QFile::link(box.PathOf(QStringLiteral("gone")), path));
+    QCOMPARE(IniFile(path).ReadString(QStringLiteral("Editor"), QStringLiteral("Name"), Default),
+             expected);
+}
+
+void tst_IniFile::write_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("new file") << false << QByteArray() << "gimp"
+                              << QByteArray("[Editor]\nName=gimp\n");
+    QTest::newRow("empty file") << true << QByteArray() << "gimp"
+                                << QByteArray("[Editor]\nName=gimp\n");
+    QTest::newRow("only the value changes; sections, keys, comments, CRLF kept")
+        << true
+        << QByteArray("; my settings\r\n[Other]\r\nKey = 1\r\n\r\n[Editor]\r\nName=PBrush.Exe\r\n"
+                      "Size=3\r\n; end\r\n")
+        << "gimp"
+        << QByteArray("; my settings\r\n[Other]\r\nKey = 1\r\n\r\n[Editor]\r\nName=gimp\r\n"
+                      "Size=3\r\n; end\r\n");
+    QTest::newRow("the key's own spelling and spacing kept")
+        << true << QByteArray("[editor]\n  NAME = old value  \n") << "gimp"
+        << QByteArray("[editor]\n  NAME = gimp\n");
+    QTest::newRow("the same value writes the same bytes")
+        << true << QByteArray("[Editor]\r\nName=gimp\r\n") << "gimp"
+        << QByteArray("[Editor]\r\nName=gimp\r\n");
+    QTest::newRow("key added at the end of its section")
+        << true << QByteArray("[Editor]\nA=1\n\n; the next one\n[Other]\nB=2\n") << "gimp"
+        << QByteArray("[Editor]\nA=1\nName=gimp\n\n; the next one\n[Other]\nB=2\n");
+    QTest::newRow("key added under an empty section")
+        << true << QByteArray("[Editor]\n[Other]\n") << "gimp"
+        << QByteArray("[Editor]\nName=gimp\n[Other]\n");
+    QTest::newRow("key added after a last line without ending")
+        << true << QByteArray("[Editor]\r\nA=1") << "gimp"
+        << QByteArray("[Editor]\r\nA=1\r\nName=gimp\r\n");
+    QTest::newRow("key added to the first section of the name only")
+        << true << QByteArray("[Editor]\nA=1\n[Editor]\nName=x\n") << "gimp"
+        << QByteArray("[Editor]\nA=1\nName=gimp\n[Editor]\nName=x\n");
+    QTest::newRow("section added at the end, in the file's CRLF")
+        << true << QByteArray("[Other]\r\nB=2\r\n") << "gimp"
+        << QByteArray("[Other]\r\nB=2\r\n\r\n[Editor]\r\nName=gimp\r\n");
+    QTest::newRow("section added after a last line without ending")
+        << true << QByteArray("[Other]\nB=2") << "gimp"
+        << QByteArray("[Other]\nB=2\n\n[Editor]\nName=gimp\n");
+    QTest::newRow("section added after a closing blank line")
+        << true << QByteArray("[Other]\nB=2\n\n") << "gimp"
+        << QByteArray("[Other]\nB=2\n\n[Editor]\nName=gimp\n");
+    QTest::newRow("value with outer blanks goes in quotes")
+        << true << QByteArray("[Editor]\nName=x\n") << "  gimp  "
+        << QByteArray("[Editor]\nName=\"  gimp  \"\n");
+    QTest::newRow("value with enclosing quotes goes in more quotes")
+        << true << QByteArray("[Editor]\nName=x\n") << "'gimp'"
+        << QByteArray("[Editor]\nName=\"'gimp'\"\n");
+    QTest::newRow("empty value") << true << QByteArray("[Editor]\nName=x\n") << ""
+                                 << QByteArray("[Editor]\nName=\n");
+    QTest::newRow("bytes that are not UTF-8 and a byte-order mark kept")
+        << true << QByteArray("\xEF\xBB\xBF[Other]\nK=\xFF\xFE\n[Editor]\nName=x\n")
+        << "gr\u00F6\u00DFe"
+        << QByteArray("\xEF\xBB\xBF[Other]\nK=\xFF\xFE\n[Editor]\nName=gr\xC3\xB6\xC3\x9F"
+                      "e\n");
+}
+
+void tst_IniFile::write()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    Sandbox box;
+    const QString path = box.PathOf(QStringLiteral("vistaro.Ini"));
+    if (exists)
+        box.File(QStringLiteral("vistaro.Ini"), before);
+    IniFile(path).WriteString(QStringLiteral("Editor"), QStringLiteral("Name"), value);
+    QCOMPARE(ReadAll(path), after);
+    // Nothing is left beside it.
+    QCOMPARE(QDir(box.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"vistaro.Ini"});
+}
+
+void tst_IniFile::roundTrip_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("command with a switch") << "gimp -n";
+    QTest::newRow("leading blanks") << "  gimp";
+    QTest::newRow("trailing blanks") << "gimp \t";
+    QTest::newRow("enclosing double quotes") << "\"/opt/my editor\"";
+    QTest::newRow("enclosing single quotes") << "'x'";
+    QTest::newRow("lone quote") << "\"";
+    QTest::newRow("quotes inside") << "\"/opt/my editor\" -x \"a b\"";
+    QTest::newRow("empty") << "";
+    QTest::newRow("equals sign") << "x=y";
+    QTest::newRow("like a comment") << "; not a comment";
+    QTest::newRow("like a section") << "[Other]";
+    QTest::newRow("non-ASCII") << "/opt/Bildbearbeitung/größe";
+    QTest::newRow("long") << QString(600, QLatin1Char('x'));
+}
+
+void tst_IniFile::roundTrip()
+{
+    QFETCH(QString, value);
+    Sandbox box;
+    const IniFile ini(box.File(QStringLiteral("vistaro.Ini"), "[Other]\nName=other\n"));
+    ini.WriteString(QStringLiteral("Editor"), QStringLiteral("Name"), value);
+    QCOMPARE(ini.ReadString(QStringLiteral("Editor"), QStringLiteral("Name"), Default), value);
+    // Written again over itself, it still reads back.
+    ini.WriteString(QStringLiteral("Editor"), QStringLiteral("Name"), value);
+    QCOMPARE(ini.ReadString(QStringLiteral("Editor"), QStringLiteral("Name"), Default), value);
+    QCOMPARE(ini.ReadString(QStringLiteral("Other"), QStringLiteral("Name"), Default), "other");
+}
+
+void tst_IniFile::failedWrite_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("folder that is a regular file") << "file as folder"
+                                                   << "gimp";
+    QTest::newRow("settings file that is a folder") << "folder"
+                                                    << "gimp";
+    QTest::newRow("settings file that is a FIFO") << "fifo"
+                                                  << "gimp";
+    QTest::newRow("settings file too large to keep whole") << "large"
+                                                           << "gimp";
+    QTest::newRow("value with a line break") << "file"
+                                             << "gimp\nName=other";
+}
+
+void tst_IniFile::failedWrite()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, value);
+    Sandbox box;
+    QString path = box.PathOf(QStringLiteral("vistaro.Ini"));
+    QByteArray before;
+    if (kind == "file as folder") {
+        box.File(QStringLiteral("bin"), "a program");
+        path = box.PathOf(QStringLiteral("bin/vistaro.Ini"));
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else {
+        before = "[Editor]\nName=old\n";
+        if (kind == "large")
+            before += QByteArray(IniFile::MaxBytes, ';');
+        box.File(QStringLiteral("vistaro.Ini"), before);
+    }
+
+    try {
+        IniFile(path).WriteString(QStringLiteral("Editor"), QStringLiteral("Name"), value);
+        QFAIL("the write went through");
+    } catch (const Exception &e) {
+        QCOMPARE(e.Message(), QStringLiteral("Unable to write to ") + path);
+    }
+    // Whatever stood there is left as it was.
+    const QFileInfo info(path);
+    if (kind == "folder")
+        QVERIFY(info.isDir());
+    else if (kind == "fifo")
+        QVERIFY(!info.isFile() && info.exists());
+    else if (!before.isEmpty())
+        QCOMPARE(ReadAll(path), before);
+}
+
+void tst_IniFile::writeThroughLink()
+{
+    Sandbox box;
+    const QString target = box.File(QStringLiteral("real.Ini"), "[Editor]\nName=old\n");
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QString link = box.PathOf(QStringLiteral("vistaro.Ini"));
+    QVERIFY(QFile::link(target, link));
+
+    IniFile(link).WriteString(QStringLiteral("Editor"), QStringLiteral("Name"),
+                              QStringLiteral("gimp"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(ReadAll(target), QByteArray("[Editor]\nName=gimp\n"));
+    // The replacement keeps the file's permissions.
+    struct stat st {
+    };
+    QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0640u);
+}
+
+QTEST_GUILESS_MAIN(tst_IniFile)
+#include "tst_inifile.moc"
