@@ -8,6 +8,7 @@
 
 #include "ModalCatcher.h"
 #include "Recorder.h"
+#include "PaintRecorder.h"
 #include "Sandbox.h"
 #include "app/Main.h"
 #include "app/Shared.h"
@@ -19,25 +20,6 @@ namespace
 {
 const QString Notice = QStringLiteral("Copied to clipboard");
 const QString Loaded = QStringLiteral(" 2 [.bmp] Loaded");
-
-// Records the status panel's text each time it is painted.
-class PaintRecorder : public QObject
-{
-public:
-    explicit PaintRecorder(QLabel *label) : m_label(label) { label->installEventFilter(this); }
-    QStringList Painted;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_label && event->type() == QEvent::Paint)
-            Painted << m_label->text();
-        return false;
-    }
-
-private:
-    QLabel *m_label;
-};
 
 // A shown main window with cells for the pictures named, made as a load makes them.
 void MakeCells(TMainForm &form, const Sandbox &box, const QStringList &names)

@@ -9,6 +9,7 @@
 
 #include "Entries.h"
 #include "ModalCatcher.h"
+#include "PaintRecorder.h"
 #include "Sandbox.h"
 #include "app/LayoutParams.h"
 #include "app/Main.h"
@@ -19,25 +20,6 @@
 #include "platform/TScrollBox.h"
 
 namespace {
-
-// Records the status panel's text each time it is painted.
-class PaintRecorder : public QObject
-{
-public:
-    explicit PaintRecorder(QLabel *label) : m_label(label) { label->installEventFilter(this); }
-    QStringList Painted;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_label && event->type() == QEvent::Paint)
-            Painted << m_label->text();
-        return false;
-    }
-
-private:
-    QLabel *m_label;
-};
 
 // Answers the load dialog with OK, a folder and an extension, and makes the folder the
 // current directory as the directory list does.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "PaintRecorder.h"
 #include "Sandbox.h"
 #include "app/LayoutParams.h"
 #include "app/Main.h"
@@ -16,25 +17,6 @@
 #include "platform/TLabel.h"
 
 namespace {
-// Records the status panel's text each time it is painted.
-class PaintRecorder : public QObject
-{
-public:
-    explicit PaintRecorder(QLabel *label) : m_label(label) { label->installEventFilter(this); }
-    QStringList Painted;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_label && event->type() == QEvent::Paint)
-            Painted << m_label->text();
-        return false;
-    }
-
-private:
-    QLabel *m_label;
-};
-
 struct MenuEntry {
     QString name, text, shortcut;
 };
