@@ -10,33 +10,33 @@
 
 #include "Sandbox.h"
 
-// Makes the entries of a fixture folder from short specs:
+// Makes the entries of a fixture folder from short patterns, one an entry:
 //   "name"        a 20 x 20 picture (an icon for ".ico", else a bitmap)
 //   "name@WxH"    a picture of that size
 //   "name!"       a file that is not a picture
 //   "name/"       a folder
 //   "name|"       a FIFO
 //   "name>target" a symbolic link
-inline void MakeEntries(const Sandbox &sandbox, const QStringList &specs)
+inline void MakeEntries(const Sandbox &sandbox, const QStringList &patterns)
 {
     static const QRegularExpression sized(QStringLiteral("^(.*)@(\\d+)x(\\d+)$"));
-    for (const QString &spec : specs) {
+    for (const QString &pattern : patterns) {
         bool ok = true;
-        if (spec.contains(QLatin1Char('>'))) {
-            ok = ::symlink(QFile::encodeName(spec.section(QLatin1Char('>'), 1)).constData(),
-                           QFile::encodeName(sandbox.PathOf(spec.section(QLatin1Char('>'), 0, 0)))
+        if (pattern.contains(QLatin1Char('>'))) {
+            ok = ::symlink(QFile::encodeName(pattern.section(QLatin1Char('>'), 1)).constData(),
+                           QFile::encodeName(sandbox.PathOf(pattern.section(QLatin1Char('>'), 0, 0)))
                                .constData())
                  == 0;
-        } else if (spec.endsWith(QLatin1Char('/'))) {
-            ok = QDir(sandbox.Path()).mkdir(spec.chopped(1));
-        } else if (spec.endsWith(QLatin1Char('|'))) {
-            ok = ::mkfifo(QFile::encodeName(sandbox.PathOf(spec.chopped(1))).constData(), 0600) == 0;
-        } else if (spec.endsWith(QLatin1Char('!'))) {
-            sandbox.Picture(spec.chopped(1), QSize());
+        } else if (pattern.endsWith(QLatin1Char('/'))) {
+            ok = QDir(sandbox.Path()).mkdir(pattern.chopped(1));
+        } else if (pattern.endsWith(QLatin1Char('|'))) {
+            ok = ::mkfifo(QFile::encodeName(sandbox.PathOf(pattern.chopped(1))).constData(), 0600) == 0;
+        } else if (pattern.endsWith(QLatin1Char('!'))) {
+            sandbox.Picture(pattern.chopped(1), QSize());
         } else {
-            QString name = spec;
+            QString name = pattern;
             QSize size(20, 20);
-            if (const QRegularExpressionMatch m = sized.match(spec); m.hasMatch()) {
+            if (const QRegularExpressionMatch m = sized.match(pattern); m.hasMatch()) {
                 name = m.captured(1);
                 size = QSize(m.captured(2).toInt(), m.captured(3).toInt());
             }
@@ -44,7 +44,7 @@ inline void MakeEntries(const Sandbox &sandbox, const QStringList &specs)
             sandbox.Picture(name, size, Qt::darkCyan, icon ? "ICO" : "BMP");
         }
         if (!ok)
-            qFatal("cannot make %s", qPrintable(spec));
+            qFatal("cannot make %s", qPrintable(pattern));
     }
 }
 

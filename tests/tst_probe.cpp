@@ -285,11 +285,11 @@ void tst_Probe::poolGivesTheSameGallery()
     QFETCH(QStringList, extra);
 
     Sandbox sandbox;
-    QStringList specs{"damaged.bmp!", "old.bmp/", "pipe.bmp|", "dangling.bmp>gone.bmp",
+    QStringList patterns{"damaged.bmp!", "old.bmp/", "pipe.bmp|", "dangling.bmp>gone.bmp",
                       ".hidden.bmp@12x9", "LOUD.BMP@70x30", "link.bmp>pic3.bmp"};
     for (int i = 0; i < 60; ++i)
-        specs << QStringLiteral("pic%1.bmp@%2x%3").arg(i).arg(8 + i * 5 % 90).arg(6 + i * 7 % 80);
-    MakeEntries(sandbox, specs);
+        patterns << QStringLiteral("pic%1.bmp@%2x%3").arg(i).arg(8 + i * 5 % 90).arg(6 + i * 7 % 80);
+    MakeEntries(sandbox, patterns);
     const QByteArray raw = MakeRawFile(sandbox, "raw\xfe.bmp", sandbox.PathOf("pic1.bmp"));
     const auto removeRaw = qScopeGuard([&] { ::unlink(raw.constData()); });
 
