@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QResizeEvent>
-#include <QThread>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 
 #include "about/WzAboutD.h"
