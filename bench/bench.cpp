@@ -31,13 +31,18 @@ struct Figure {
     QJsonObject Json() const { return {{"median", median}, {"min", min}, {"max", max}}; }
 };
 
+Figure Summary(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.front(), times.back()};
+}
+
 Figure Measure(int runs, const std::function<double()> &run)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i)
         times.push_back(run());
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.front(), times.back()};
+    return Summary(std::move(times));
 }
 
 double Ms(const QElapsedTimer &timer)
@@ -170,13 +175,18 @@ int main(int argc, char *argv[])
         qFatal("cannot make the fixtures in %s", qPrintable(root));
     const QStringList paths = PicturesOf(varied);
 
-    DecodeOneThread(paths); // warms the page cache for every figure after it
-    const Figure decode = Measure(runs, [&] { return DecodeOneThread(paths); });
-
     TMainForm form;
     form.SizeDisplayTo(472);
+    DecodeOneThread(paths); // warms the page cache for every figure after it
     Load(form, varied);
-    const Figure load = Measure(runs, [&] { return Load(form, varied); });
+    // Taken in turns, so that both figures of the ratio meet the same machine.
+    std::vector<double> decodeTimes, loadTimes;
+    for (int i = 0; i < runs; ++i) {
+        decodeTimes.push_back(DecodeOneThread(paths));
+        loadTimes.push_back(Load(form, varied));
+    }
+    const Figure decode = Summary(decodeTimes);
+    const Figure load = Summary(loadTimes);
 
     Load(form, small);
     PaintCounter counter;

@@ -88,6 +88,9 @@ QImage PictureDecoder::Take(int index)
     }
     m_taken = index;
     Slot &slot = m_slots[index];
+    // When the workers are behind, this thread reads the picture itself rather than wait.
+    if (int unclaimed = index; !slot.done && m_next.compare_exchange_strong(unclaimed, index + 1))
+        return Read(index);
     WakeWorkers(!slot.done);
     if (!slot.done) {
         std::unique_lock lock(m_mutex);

@@ -28,7 +28,7 @@ int OpenRegularFile(const QString &path)
 }
 
 const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
-constexpr qint64 MaxIconBytes = 64 * 1024 * 1024;
+constexpr qint64 MaxBufferedBytes = 64 * 1024 * 1024;
 
 struct IconDirectory {
     int count = 0; // the entries that the file really holds
@@ -113,13 +113,16 @@ QImage ReadPictureFile(const QString &path)
         ::close(fd);
         return {};
     }
-    if (ext == QLatin1String("bmp"))
-        return Decode(file, "bmp", 0);
-
-    if (file.size() > MaxIconBytes)
-        return {};
+    // Most pictures are read whole in one call: the decoders read a line at a time, and a
+    // call to the system per line costs more than decoding it.
+    if (file.size() > MaxBufferedBytes)
+        return ext == QLatin1String("bmp") ? Decode(file, "bmp", 0) : QImage();
     QByteArray bytes = file.readAll();
     QBuffer buffer(&bytes);
+    if (ext == QLatin1String("bmp")) {
+        buffer.open(QIODevice::ReadOnly);
+        return Decode(buffer, "bmp", 0);
+    }
     if (bytes.startsWith(PngSignature)) {
         buffer.open(QIODevice::ReadOnly);
         return Decode(buffer, "png", 0);
