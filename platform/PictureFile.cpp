@@ -9,6 +9,8 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include "platform/PlainBitmap.h"
+
 namespace {
 
 // Opens path read-only if it is a regular file (after following links), else returns -1.
@@ -120,6 +122,8 @@ QImage ReadPictureFile(const QString &path)
     QByteArray bytes = file.readAll();
     QBuffer buffer(&bytes);
     if (ext == QLatin1String("bmp")) {
+        if (QImage plain = DecodePlainBitmap(bytes); !plain.isNull())
+            return plain;
         buffer.open(QIODevice::ReadOnly);
         return Decode(buffer, "bmp", 0);
     }
