@@ -7,16 +7,6 @@ source "$(dirname "$0")/lib.sh"
 tmp=$(mktemp -d)
 trap 'kill "${APP_PID:-0}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
-# A 40 x 40 bitmap, 24 bits a pixel, all black: large enough for a click to land on.
-make_bmp() {
-  {
-    printf 'BM\xf6\x12\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00'
-    printf '\x28\x00\x00\x00\x28\x00\x00\x00\x28\x00\x00\x00\x01\x00\x18\x00'
-    printf '\x00\x00\x00\x00\xc0\x12\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
-    printf '\x00\x00\x00\x00\x00\x00\x00\x00'
-    head -c 4800 /dev/zero
-  } >"$1"
-}
 
 # The stand-in editor $1: records its current directory and arguments, one a line, into $2.
 make_recorder() {
@@ -25,14 +15,6 @@ make_recorder() {
 { pwd -P; printf '%s\n' "\$@"; } > '$2.part' && mv '$2.part' '$2'
 EOF
   chmod +x "$1"
-}
-
-wait_gone() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "window '$1' did not close"
 }
 
 wait_file() {

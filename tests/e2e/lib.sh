@@ -20,6 +20,26 @@ wait_window() {
   fail "no window titled '$title'"
 }
 
+# Waits until no visible window is titled exactly $1.
+wait_gone() {
+  for _ in $(seq 1 100); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "window '$1' is still open"
+}
+
+# Writes a 40 x 40 bitmap, 24 bits a pixel, all black: large enough for a click to land on.
+make_bmp() {
+  {
+    printf 'BM\xf6\x12\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00'
+    printf '\x28\x00\x00\x00\x28\x00\x00\x00\x28\x00\x00\x00\x01\x00\x18\x00'
+    printf '\x00\x00\x00\x00\xc0\x12\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
+    printf '\x00\x00\x00\x00\x00\x00\x00\x00'
+    head -c 4800 /dev/zero
+  } >"$1"
+}
+
 # Width and height of a window, as "W H".
 window_size() {
   xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'

@@ -5,26 +5,7 @@ source "$(dirname "$0")/lib.sh"
 fixture=$(mktemp -d)
 trap 'kill "${APP_PID:-0}" 2>/dev/null || true; rm -rf "$fixture"' EXIT
 
-# A 40 x 40 bitmap, 24 bits a pixel, all black: large enough for a click to land on.
-make_bmp() {
-  {
-    printf 'BM\xf6\x12\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00'
-    printf '\x28\x00\x00\x00\x28\x00\x00\x00\x28\x00\x00\x00\x01\x00\x18\x00'
-    printf '\x00\x00\x00\x00\xc0\x12\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00'
-    printf '\x00\x00\x00\x00\x00\x00\x00\x00'
-    head -c 4800 /dev/zero
-  } >"$1"
-}
 for name in pic10.bmp pic9.bmp Pic2.bmp; do make_bmp "$fixture/$name"; done
-
-# Waits until no window titled $1 is shown.
-wait_gone() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "window '$1' did not close"
-}
 
 # Clicks at gallery position ($2, $3) of window $1 and prints the clipboard once it changes.
 click_and_read() {

@@ -6,14 +6,6 @@ source "$(dirname "$0")/lib.sh"
 tmp=$(mktemp -d)
 trap 'kill "${APP_PID:-0}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
 
-wait_gone() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "window '$1' did not close"
-}
-
 # Opens the setup box from the menu bar and prints its id.
 open_setup() {
   xdotool windowfocus --sync "$win" key alt+s

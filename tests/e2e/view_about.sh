@@ -2,15 +2,6 @@
 # button the contact form over it. All by keys, as there is no window manager to click on.
 source "$(dirname "$0")/lib.sh"
 
-# Waits until no visible window is titled exactly $1.
-wait_gone() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "window '$1' is still open"
-}
-
 start_vistaro
 win=$(wait_window Vistaro)
 
