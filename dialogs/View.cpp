@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QScreen>
-#include <QValidator>
 
 #include "app/LayoutParams.h"
 #include "app/Shared.h"
@@ -14,37 +13,11 @@
 #include "platform/ErrorBox.h"
 #include "platform/Fonts.h"
 #include "platform/ModalForm.h"
+#include "platform/TypingLimit.h"
 
 TViewDlg *ViewDlg = nullptr;
 
 namespace {
-
-// A limit on what the user types, not on what the box holds: a longer value that the program
-// puts in shows whole and can still be shortened, and only typing that would leave the text
-// longer than the limit and no shorter than before is refused.
-class TypingLimit : public QValidator
-{
-public:
-    TypingLimit(QLineEdit *edit, int limit)
-        : QValidator(edit), m_edit(edit), m_limit(limit), m_length(edit->text().size())
-    {
-        connect(edit, &QLineEdit::textChanged, this,
-                [this](const QString &text) { m_length = text.size(); });
-    }
-
-    State validate(QString &input, int &) const override
-    {
-        // Setting the text clears the edit's undo history, so only the user's edits leave one.
-        if (!m_edit->isUndoAvailable())
-            return Acceptable;
-        return input.size() <= m_limit || input.size() < m_length ? Acceptable : Invalid;
-    }
-
-private:
-    QLineEdit *const m_edit;
-    const int m_limit;
-    qsizetype m_length;
-};
 
 qint16 ReadBox(const QComboBox *box)
 {
@@ -68,7 +41,7 @@ TViewDlg::TViewDlg(QWidget *parent) : QDialog(parent)
                            CellLeft}) {
         // Completing from the list would store a value the user never typed.
         box->setCompleter(nullptr);
-        box->setValidator(new TypingLimit(box->lineEdit(), 3));
+        LimitTyping(box->lineEdit(), 3);
     }
 
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
