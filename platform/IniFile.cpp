@@ -1,16 +1,18 @@
 #include "platform/IniFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QSaveFile>
-#include <algorithm>
-#include <cerrno>
 
 #include "platform/Exception.h"
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 QString IniFileNameFor(const QString &programPath)
 {
@@ -19,8 +21,7 @@ QString IniFileNameFor(const QString &programPath)
     return (dot < 0 ? programPath : programPath.left(dot)) + QStringLiteral(".Ini");
 }
 
-namespace
-{
+namespace {
 
 enum class FileState { Missing, Read, TooLarge, NotRegular, Unreadable };
 
