@@ -16,8 +16,7 @@
 #include "platform/TImage.h"
 #include "platform/TScrollBox.h"
 
-namespace
-{
+namespace {
 const QString Notice = QStringLiteral("Copied to clipboard");
 const QString Loaded = QStringLiteral(" 2 [.bmp] Loaded");
 

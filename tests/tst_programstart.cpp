@@ -7,8 +7,7 @@
 #include "Sandbox.h"
 #include "platform/ProgramStart.h"
 
-namespace
-{
+namespace {
 
 // Puts folder in front of PATH while alive.
 class PathPrefix

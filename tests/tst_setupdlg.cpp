@@ -17,8 +17,7 @@
 #include "platform/IniFile.h"
 #include <sys/stat.h>
 
-namespace
-{
+namespace {
 const QString Default = QStringLiteral("PBrush.Exe");
 
 QByteArray ReadAll(const QString &path)
