@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -36,4 +37,18 @@ template <typename T = QWidget> void WhenModal(std::function<void(T *)> action)
         }
     });
     poll->start();
+}
+
+// Closes a dialog as a user would: "enter" and "escape" press those keys, "close" closes the
+// window, anything else clicks the button given.
+inline void Dismiss(QDialog *dialog, const QString &how, QAbstractButton *button)
+{
+    if (how == QLatin1String("enter"))
+        QTest::keyClick(dialog, Qt::Key_Return);
+    else if (how == QLatin1String("escape"))
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else if (how == QLatin1String("close"))
+        dialog->close();
+    else
+        button->click();
 }

@@ -7,6 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// A file's bytes, or marker when it cannot be read.
+inline QByteArray ReadAll(const QString &path, const QByteArray &marker = "<unreadable>")
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : marker;
+}
+
 // A temporary folder that is the current directory while it lives (cells open their pictures
 // by bare name from there) and makes pictures of known size and colour.
 class Sandbox

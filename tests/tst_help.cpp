@@ -90,12 +90,7 @@ void tst_Help::closes()
     QWidget *owner = nullptr;
     WhenModal<THelpDlg>([&](THelpDlg *dialog) {
         owner = dialog->parentWidget();
-        if (how == QLatin1String("ok"))
-            dialog->OKBtn->click();
-        else if (how == QLatin1String("enter"))
-            QTest::keyClick(dialog, Qt::Key_Return);
-        else
-            dialog->close();
+        Dismiss(dialog, how, dialog->OKBtn);
     });
     ShowHelpDlg();
     QCOMPARE(owner, static_cast<QWidget *>(MainForm));

@@ -12,13 +12,6 @@
 namespace {
 const QString Default = QStringLiteral("PBrush.Exe");
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
 } // namespace
 
 class tst_IniFile : public QObject

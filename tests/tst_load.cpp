@@ -322,12 +322,7 @@ void tst_Load::cancelChangesNothing()
         shown = true;
         dialog->DirectoryListBox1->SetDirectory(other.Path());
         dialog->FilterComboBox1->setCurrentIndex(1);
-        if (how == QLatin1String("cancel"))
-            dialog->CancelBtn->click();
-        else if (how == QLatin1String("escape"))
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        else
-            dialog->close();
+        Dismiss(dialog, how, dialog->CancelBtn);
     });
     form.LoadSpdBtn->click();
 

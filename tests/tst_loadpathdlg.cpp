@@ -290,12 +290,7 @@ void tst_LoadPathDlg::cancel()
     WhenModal<TLoadPathDlg>([&how](TLoadPathDlg *dialog) {
         Act(dialog, QStringLiteral("enter sub"));
         Act(dialog, QStringLiteral("icons"));
-        if (how == QLatin1String("cancel"))
-            dialog->CancelBtn->click();
-        else if (how == QLatin1String("escape"))
-            QTest::keyClick(dialog, Qt::Key_Escape);
-        else
-            dialog->close();
+        Dismiss(dialog, how, dialog->CancelBtn);
     });
     QCOMPARE(ExecuteLoadPathDlg(dir, ext), qint16(mrCancel));
     QCOMPARE(dir, sandbox.Path());

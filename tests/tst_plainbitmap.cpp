@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include "Sandbox.h"
 #include "platform/PlainBitmap.h"
 
 namespace {
@@ -18,12 +19,6 @@ QImage ReadWithQt(const QByteArray &bytes)
     QImageReader reader(&buffer, "bmp");
     reader.setAutoDetectImageFormat(false);
     return reader.read();
-}
-
-QByteArray FileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A bitmap written by Qt: 24 bits for RGB32, 8 for 256 colours, 4 for 16 or fewer.
@@ -137,7 +132,7 @@ void tst_PlainBitmap::corpusAgreesWithQt()
 {
     QFETCH(QString, path);
     // Whatever is decoded here must be what Qt's reader gives; the rest goes to it.
-    const QByteArray bytes = FileBytes(path);
+    const QByteArray bytes = ReadAll(path);
     const QImage mine = DecodePlainBitmap(bytes);
     if (!mine.isNull())
         QVERIFY(SameImage(mine, ReadWithQt(bytes)));

@@ -20,13 +20,6 @@
 namespace {
 const QString Default = QStringLiteral("PBrush.Exe");
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<none>";
-    return file.readAll();
-}
 
 ino_t InodeOf(const QString &path)
 {
@@ -464,7 +457,7 @@ void tst_SetupDlg::setupCommand()
         (how.endsWith("ok") ? dlg->OKBtn : dlg->CancelBtn)->click();
     });
     form.SetupClick();
-    QCOMPARE(ReadAll(IniFileName), fileAfter);
+    QCOMPARE(ReadAll(IniFileName, "<none>"), fileAfter);
     QCOMPARE(EditorName, editor);
     // Written means replaced, also when the bytes stay the same.
     QCOMPARE(InodeOf(IniFileName) != inodeBefore, how.endsWith("ok"));
