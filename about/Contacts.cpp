@@ -3,9 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "platform/BitBtn.h"
-#include "platform/ErrorBox.h"
-#include "platform/Fonts.h"
+#include "platform/controls/BitBtn.h"
+#include "platform/forms/ErrorBox.h"
+#include "platform/controls/Fonts.h"
 
 TContactForm *ContactForm = nullptr;
 

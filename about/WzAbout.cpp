@@ -5,10 +5,10 @@
 #include <QStyle>
 
 #include "about/Contacts.h"
-#include "platform/BitBtn.h"
-#include "platform/ErrorBox.h"
-#include "platform/Fonts.h"
-#include "platform/ModalForm.h"
+#include "platform/controls/BitBtn.h"
+#include "platform/forms/ErrorBox.h"
+#include "platform/controls/Fonts.h"
+#include "platform/forms/ModalForm.h"
 
 TAboutBox *AboutBox = nullptr;
 

@@ -5,9 +5,9 @@
 #include <QMainWindow>
 
 #include "about/WzAbout.h"
-#include "app/Shared.h"
-#include "platform/ModalForm.h"
-#include "platform/TImage.h"
+#include "common/Shared.h"
+#include "platform/forms/ModalForm.h"
+#include "platform/gallery/TImage.h"
 
 namespace {
 

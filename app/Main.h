@@ -7,7 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 
-#include "platform/FrameThrottle.h"
+#include "platform/gallery/FrameThrottle.h"
 #include "ui_TMainForm.h"
 
 class PictureDecoder;

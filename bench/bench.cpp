@@ -20,9 +20,9 @@
 
 #include "Fixture.h"
 #include "app/Main.h"
-#include "platform/ModalForm.h"
-#include "platform/TImage.h"
-#include "platform/TScrollBox.h"
+#include "platform/forms/ModalForm.h"
+#include "platform/gallery/TImage.h"
+#include "platform/gallery/TScrollBox.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <QRect>
 #include <QStringList>
 
-#include "app/LayoutParams.h"
+#include "common/Shared.h"
 #include "app/Main.h"
-#include "platform/ModalForm.h"
-#include "platform/TImage.h"
-#include "platform/TLabel.h"
+#include "platform/forms/ModalForm.h"
+#include "platform/gallery/TImage.h"
+#include "platform/gallery/TLabel.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <QMainWindow>
 
-#include "app/Shared.h"
-#include "platform/BitBtn.h"
-#include "platform/Fonts.h"
-#include "platform/ModalForm.h"
+#include "common/Shared.h"
+#include "platform/controls/BitBtn.h"
+#include "platform/controls/Fonts.h"
+#include "platform/forms/ModalForm.h"
 
 THelpDlg::THelpDlg(QWidget *parent) : QDialog(parent)
 {

@@ -7,13 +7,13 @@
 #include <QMainWindow>
 #include <QScreen>
 
-#include "app/Shared.h"
+#include "common/Shared.h"
 #include "dialogs/Help.h"
-#include "platform/BitBtn.h"
-#include "platform/ErrorBox.h"
-#include "platform/FileExt.h"
-#include "platform/Fonts.h"
-#include "platform/ModalForm.h"
+#include "platform/controls/BitBtn.h"
+#include "platform/forms/ErrorBox.h"
+#include "platform/files/FileExt.h"
+#include "platform/controls/Fonts.h"
+#include "platform/forms/ModalForm.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <QMainWindow>
 #include <QProcess>
 
-#include "app/Shared.h"
+#include "common/Shared.h"
 #include "dialogs/Help.h"
-#include "platform/BitBtn.h"
-#include "platform/ErrorBox.h"
-#include "platform/Fonts.h"
-#include "platform/ModalForm.h"
-#include "platform/ProgramStart.h"
-#include "platform/TypingLimit.h"
+#include "platform/controls/BitBtn.h"
+#include "platform/forms/ErrorBox.h"
+#include "platform/controls/Fonts.h"
+#include "platform/forms/ModalForm.h"
+#include "platform/files/ProgramStart.h"
+#include "platform/controls/TypingLimit.h"
 
 namespace {
 

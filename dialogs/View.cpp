@@ -5,15 +5,14 @@
 #include <QMainWindow>
 #include <QScreen>
 
-#include "app/LayoutParams.h"
-#include "app/Shared.h"
+#include "common/Shared.h"
 #include "dialogs/Help.h"
-#include "platform/BitBtn.h"
-#include "platform/Conversions.h"
-#include "platform/ErrorBox.h"
-#include "platform/Fonts.h"
-#include "platform/ModalForm.h"
-#include "platform/TypingLimit.h"
+#include "platform/controls/BitBtn.h"
+#include "platform/forms/Conversions.h"
+#include "platform/forms/ErrorBox.h"
+#include "platform/controls/Fonts.h"
+#include "platform/forms/ModalForm.h"
+#include "platform/controls/TypingLimit.h"
 
 TViewDlg *ViewDlg = nullptr;
 

@@ -15,8 +15,8 @@
 #include "about/WzAbout.h"
 #include "about/WzAboutD.h"
 #include "app/Main.h"
-#include "app/Shared.h"
-#include "platform/TImage.h"
+#include "common/Shared.h"
+#include "platform/gallery/TImage.h"
 
 namespace {
 

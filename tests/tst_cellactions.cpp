@@ -11,10 +11,10 @@
 #include "PaintRecorder.h"
 #include "Sandbox.h"
 #include "app/Main.h"
-#include "app/Shared.h"
-#include "platform/ProgramStart.h"
-#include "platform/TImage.h"
-#include "platform/TScrollBox.h"
+#include "common/Shared.h"
+#include "platform/files/ProgramStart.h"
+#include "platform/gallery/TImage.h"
+#include "platform/gallery/TScrollBox.h"
 
 namespace {
 const QString Notice = QStringLiteral("Copied to clipboard");

@@ -2,8 +2,8 @@
 
 #include <QtTest>
 
-#include "platform/Conversions.h"
-#include "platform/Exception.h"
+#include "platform/forms/Conversions.h"
+#include "platform/forms/Exception.h"
 
 class tst_Conversions : public QObject
 {

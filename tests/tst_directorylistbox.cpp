@@ -11,10 +11,10 @@
 #include "Entries.h"
 #include "ModalCatcher.h"
 #include "Sandbox.h"
-#include "platform/Exception.h"
-#include "platform/ListRows.h"
-#include "platform/TDirectoryListBox.h"
-#include "platform/TFileListBox.h"
+#include "platform/forms/Exception.h"
+#include "platform/controls/ListRows.h"
+#include "platform/controls/TDirectoryListBox.h"
+#include "platform/controls/TFileListBox.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "Entries.h"
 #include "Sandbox.h"
-#include "platform/DirSearch.h"
+#include "platform/files/DirSearch.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "Entries.h"
 #include "ModalCatcher.h"
 #include "Sandbox.h"
-#include "platform/TDirectoryListBox.h"
-#include "platform/TDriveComboBox.h"
+#include "platform/controls/TDirectoryListBox.h"
+#include "platform/controls/TDriveComboBox.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-#include "platform/FileExt.h"
+#include "platform/files/FileExt.h"
 
 class tst_FileExt : public QObject
 {

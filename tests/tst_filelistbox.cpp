@@ -4,7 +4,7 @@
 
 #include "Entries.h"
 #include "Sandbox.h"
-#include "platform/TFileListBox.h"
+#include "platform/controls/TFileListBox.h"
 
 class tst_FileListBox : public QObject
 {

@@ -2,8 +2,8 @@
 
 #include <QtTest>
 
-#include "platform/TFileListBox.h"
-#include "platform/TFilterComboBox.h"
+#include "platform/controls/TFileListBox.h"
+#include "platform/controls/TFilterComboBox.h"
 
 class tst_FilterComboBox : public QObject
 {

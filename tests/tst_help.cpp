@@ -4,7 +4,7 @@
 
 #include "ModalCatcher.h"
 #include "app/Main.h"
-#include "app/Shared.h"
+#include "common/Shared.h"
 #include "dialogs/Help.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QtTest>
 
 #include "Sandbox.h"
-#include "platform/Exception.h"
-#include "platform/IniFile.h"
+#include "platform/forms/Exception.h"
+#include "platform/files/IniFile.h"
 #include <sys/stat.h>
 
 namespace {

@@ -3,10 +3,10 @@
 #include <QtTest>
 
 #include "Sandbox.h"
-#include "app/LayoutParams.h"
+#include "common/Shared.h"
 #include "app/Main.h"
-#include "platform/TImage.h"
-#include "platform/TLabel.h"
+#include "platform/gallery/TImage.h"
+#include "platform/gallery/TLabel.h"
 
 using Rects = QList<QRect>;
 using Sizes = QList<QSize>;

@@ -11,13 +11,13 @@
 #include "ModalCatcher.h"
 #include "PaintRecorder.h"
 #include "Sandbox.h"
-#include "app/LayoutParams.h"
+#include "common/Shared.h"
 #include "app/Main.h"
 #include "dialogs/Load.h"
-#include "platform/ModalForm.h"
-#include "platform/TImage.h"
-#include "platform/TLabel.h"
-#include "platform/TScrollBox.h"
+#include "platform/forms/ModalForm.h"
+#include "platform/gallery/TImage.h"
+#include "platform/gallery/TLabel.h"
+#include "platform/gallery/TScrollBox.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "Sandbox.h"
 #include "dialogs/Help.h"
 #include "dialogs/Load.h"
-#include "platform/ModalForm.h"
-#include "platform/TDirectoryListBox.h"
-#include "platform/TDriveComboBox.h"
-#include "platform/TFileListBox.h"
-#include "platform/TFilterComboBox.h"
+#include "platform/forms/ModalForm.h"
+#include "platform/controls/TDirectoryListBox.h"
+#include "platform/controls/TDriveComboBox.h"
+#include "platform/controls/TFileListBox.h"
+#include "platform/controls/TFilterComboBox.h"
 
 namespace {
 

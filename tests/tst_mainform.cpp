@@ -10,11 +10,10 @@
 
 #include "PaintRecorder.h"
 #include "Sandbox.h"
-#include "app/LayoutParams.h"
+#include "common/Shared.h"
 #include "app/Main.h"
-#include "app/Shared.h"
-#include "platform/TImage.h"
-#include "platform/TLabel.h"
+#include "platform/gallery/TImage.h"
+#include "platform/gallery/TLabel.h"
 
 namespace {
 struct MenuEntry {

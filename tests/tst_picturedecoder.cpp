@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "Sandbox.h"
-#include "platform/PictureDecoder.h"
-#include "platform/PictureFile.h"
+#include "platform/pictures/PictureDecoder.h"
+#include "platform/pictures/PictureFile.h"
 
 class tst_PictureDecoder : public QObject
 {

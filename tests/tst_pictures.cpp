@@ -8,7 +8,7 @@
 #include <QtEndian>
 
 #include "Sandbox.h"
-#include "platform/PictureFile.h"
+#include "platform/pictures/PictureFile.h"
 
 namespace {
 

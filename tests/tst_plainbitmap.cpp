@@ -7,7 +7,7 @@
 #include <QImageReader>
 
 #include "Sandbox.h"
-#include "platform/PlainBitmap.h"
+#include "platform/pictures/PlainBitmap.h"
 
 namespace {
 

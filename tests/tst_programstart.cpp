@@ -5,7 +5,7 @@
 
 #include "Recorder.h"
 #include "Sandbox.h"
-#include "platform/ProgramStart.h"
+#include "platform/files/ProgramStart.h"
 
 namespace {
 

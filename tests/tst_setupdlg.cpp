@@ -11,10 +11,10 @@
 #include "ModalCatcher.h"
 #include "Sandbox.h"
 #include "app/Main.h"
-#include "app/Shared.h"
+#include "common/Shared.h"
 #include "dialogs/Help.h"
 #include "dialogs/Setup.h"
-#include "platform/IniFile.h"
+#include "platform/files/IniFile.h"
 #include <sys/stat.h>
 
 namespace {

@@ -13,12 +13,12 @@
 
 #include "ModalCatcher.h"
 #include "Sandbox.h"
-#include "app/LayoutParams.h"
+#include "common/Shared.h"
 #include "app/Main.h"
 #include "dialogs/Help.h"
 #include "dialogs/View.h"
-#include "platform/Fonts.h"
-#include "platform/TImage.h"
+#include "platform/controls/Fonts.h"
+#include "platform/gallery/TImage.h"
 
 namespace {
 

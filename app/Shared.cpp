@@ -1,6 +1,0 @@
-#include "app/Shared.h"
-
-QString EditorName;
-QString IniFileName;
-QString SavedStatus;
-QMainWindow *MainForm = nullptr;

@@ -1,8 +1,0 @@
-#include "platform/Paths.h"
-
-QString JoinPath(const QString &folder, const QString &name)
-{
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}

@@ -1,0 +1,255 @@
+#include "platform/files/IniFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QSaveFile>
+
+#include "platform/forms/Exception.h"
+
+QString IniFileNameFor(const QString &programPath)
+{
+    const qsizetype nameStart = programPath.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = programPath.indexOf(QLatin1Char('.'), nameStart);
+    return (dot < 0 ? programPath : programPath.left(dot)) + QStringLiteral(".Ini");
+}
+
+namespace {
+
+enum class FileState { Missing, Read, TooLarge, NotRegular, Unreadable };
+
+// The file's first MaxBytes. Opened without blocking and checked after opening, so that a
+// FIFO or a device put in the file's place is never read from.
+FileState ReadRegularFile(const QString &path, QByteArray &bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable;
+    struct stat st {
+    };
+    FileState state = FileState::Read;
+    if (::fstat(fd, &st) != 0) {
+        state = FileState::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        state = FileState::NotRegular;
+    } else {
+        bytes.resize(IniFile::MaxBytes + 1);
+        qsizetype got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                state = FileState::Unreadable;
+                break;
+            }
+            if (n == 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(std::min<qsizetype>(got, IniFile::MaxBytes));
+        if (state == FileState::Read && got > IniFile::MaxBytes)
+            state = FileState::TooLarge;
+    }
+    ::close(fd);
+    return state;
+}
+
+// A line's text is [begin, end); its line ending, empty on a last line without one, is
+// [end, next).
+struct Line {
+    qsizetype begin, end, next;
+};
+
+QList<Line> SplitLines(const QByteArray &bytes)
+{
+    QList<Line> lines;
+    // A byte-order mark is no part of the first line's text.
+    qsizetype begin = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (begin < bytes.size()) {
+        qsizetype end = begin;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < bytes.size())
+            next += bytes.mid(next, 2) == "\r\n" ? 2 : 1;
+        lines.append({begin, end, next});
+        begin = next;
+    }
+    return lines;
+}
+
+enum class Kind { Blank, Comment, Section, Key, Other };
+
+struct Parsed {
+    Kind kind = Kind::Other;
+    QString name;          // the section's or the key's
+    QString value;         // a key's, as it reads
+    qsizetype valueAt = 0; // where a key's value starts in the file
+};
+
+QString StripQuotes(const QString &value)
+{
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+        value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+Parsed Parse(const QByteArray &bytes, const Line &line)
+{
+    const QByteArray text = bytes.mid(line.begin, line.end - line.begin);
+    const QByteArray trimmed = text.trimmed();
+    Parsed p;
+    if (trimmed.isEmpty()) {
+        p.kind = Kind::Blank;
+    } else if (trimmed.front() == ';' || trimmed.front() == '#') {
+        p.kind = Kind::Comment;
+    } else if (trimmed.front() == '[') {
+        const qsizetype close = trimmed.indexOf(']');
+        if (close > 0) {
+            p.kind = Kind::Section;
+            p.name = QString::fromUtf8(trimmed.mid(1, close - 1)).trimmed();
+        }
+    } else if (const qsizetype eq = text.indexOf('='); eq >= 0) {
+        p.kind = Kind::Key;
+        p.name = QString::fromUtf8(text.left(eq)).trimmed();
+        p.value = StripQuotes(QString::fromUtf8(text.mid(eq + 1)).trimmed());
+        qsizetype at = eq + 1;
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+            ++at;
+        p.valueAt = line.begin + at;
+    }
+    return p;
+}
+
+bool SameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Where a key stands: as the old profile calls look, only the first section of the name counts,
+// and in it the first line of the key.
+struct Place {
+    qsizetype sectionLine = -1;
+    qsizetype keyLine = -1;
+    qsizetype lastContentLine = -1; // the section's last line that is neither blank nor comment
+    Parsed key;
+};
+
+Place Locate(const QByteArray &bytes, const QList<Line> &lines, const QString &section,
+             const QString &key)
+{
+    Place place;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const Parsed p = Parse(bytes, lines[i]);
+        if (p.kind == Kind::Section) {
+            if (place.sectionLine >= 0)
+                break;
+            if (SameName(p.name, section))
+                place.sectionLine = place.lastContentLine = i;
+            continue;
+        }
+        if (place.sectionLine < 0 || p.kind == Kind::Blank || p.kind == Kind::Comment)
+            continue;
+        place.lastContentLine = i;
+        if (p.kind == Kind::Key && SameName(p.name, key)) {
+            place.keyLine = i;
+            place.key = p;
+            break;
+        }
+    }
+    return place;
+}
+
+QByteArray LineEndingOf(const QByteArray &bytes, const QList<Line> &lines)
+{
+    for (const Line &line : lines)
+        if (line.next > line.end)
+            return bytes.mid(line.end, line.next - line.end);
+    return QByteArrayLiteral("\n");
+}
+
+// A value that would not read back as it is, because of outer blanks or enclosing quotes of
+// its own, goes inside one more pair of quotes.
+QByteArray Encoded(const QString &value)
+{
+    if (value != value.trimmed() || StripQuotes(value) != value)
+        return '"' + value.toUtf8() + '"';
+    return value.toUtf8();
+}
+
+bool HasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+} // namespace
+
+QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+{
+    QByteArray bytes;
+    const FileState state = ReadRegularFile(m_fileName, bytes);
+    if (state != FileState::Read && state != FileState::TooLarge)
+        return def;
+    const Place place = Locate(bytes, SplitLines(bytes), section, key);
+    return place.keyLine >= 0 ? place.key.value : def;
+}
+
+void IniFile::WriteString(const QString &section, const QString &key, const QString &value) const
+{
+    const Exception failed(QStringLiteral("Unable to write to ") + m_fileName);
+    // Such names and values would not read back, or would break the file's lines.
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
+        section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('=')) ||
+        section.trimmed() != section || key.trimmed() != key || key.isEmpty())
+        throw failed;
+
+    QByteArray bytes;
+    switch (ReadRegularFile(m_fileName, bytes)) {
+    case FileState::Missing:
+        bytes.clear();
+        break;
+    case FileState::Read:
+        break;
+    default:
+        // What cannot be read whole cannot be kept whole.
+        throw failed;
+    }
+
+    const QList<Line> lines = SplitLines(bytes);
+    const QByteArray eol = LineEndingOf(bytes, lines);
+    const Place place = Locate(bytes, lines, section, key);
+    const QByteArray entry = key.toUtf8() + '=' + Encoded(value);
+
+    QByteArray out = bytes;
+    if (place.keyLine >= 0) {
+        const Line &line = lines[place.keyLine];
+        out.replace(place.key.valueAt, line.end - place.key.valueAt, Encoded(value));
+    } else if (place.sectionLine >= 0) {
+        const Line &after = lines[place.lastContentLine];
+        out.insert(after.next, (after.next == after.end ? eol : QByteArray()) + entry + eol);
+    } else {
+        if (!lines.isEmpty()) {
+            if (lines.back().next == lines.back().end)
+                out += eol;
+            // One blank line between sections, unless the file ends with one already.
+            if (Parse(bytes, lines.back()).kind != Kind::Blank)
+                out += eol;
+        }
+        out += '[' + section.toUtf8() + ']' + eol + entry + eol;
+    }
+
+    QSaveFile file(m_fileName);
+    // A writable file in a folder that is not still gets written, if not atomically.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+        throw failed;
+}

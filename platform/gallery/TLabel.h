@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include "platform/gallery/TControl.h"
+
+// The caption control: one line of text, sized to it; "&" marks an accelerator and "&&"
+// shows as one "&", as in every label.
+class TLabel : public TControl
+{
+public:
+    TLabel() : TControl({0, 0, 0, 0}) {}
+
+    const QString &Caption() const { return m_caption; }
+    void SetCaption(const QString &caption);
+    const QFont &Font() const { return m_font; }
+    void SetFont(const QFont &font);
+
+    void Paint(QPainter &painter) const override;
+
+protected:
+    // Until a font of its own is set, a label takes its gallery's.
+    void ParentChanged() override;
+
+private:
+    void FitToText();
+
+    QString m_caption;
+    QFont m_font;
+    bool m_ownFont = false;
+};

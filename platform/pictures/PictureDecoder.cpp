@@ -1,0 +1,102 @@
+#include "platform/pictures/PictureDecoder.h"
+
+#include <algorithm>
+
+#include "platform/pictures/PictureFile.h"
+
+PictureDecoder::PictureDecoder(std::vector<QString> paths, int threads)
+    : m_paths(std::move(paths)),
+      // A few pictures per worker keeps every worker busy while the consumer places cells.
+      m_window(threads > 1 ? 4 * threads : 0),
+      m_slots(m_window ? std::make_unique<Slot[]>(m_paths.size()) : nullptr)
+{
+    if (m_window == 0)
+        return;
+    const int workers = std::min<int>(threads, int(m_paths.size()));
+    m_pool.setMaxThreadCount(std::max(1, workers));
+    for (int i = 0; i < workers; ++i)
+        m_pool.start([this] { Work(); });
+}
+
+PictureDecoder::~PictureDecoder()
+{
+    m_stop = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_room.notify_all();
+    }
+    m_pool.waitForDone();
+}
+
+QImage PictureDecoder::Read(int index) const
+{
+    return m_paths[index].isEmpty() ? QImage() : ReadPictureFile(m_paths[index]);
+}
+
+bool PictureDecoder::HasRoom(int index) const
+{
+    return m_stop || index < m_taken + m_window;
+}
+
+void PictureDecoder::Work()
+{
+    const int count = int(m_paths.size());
+    for (;;) {
+        const int index = m_next++;
+        if (index >= count)
+            return;
+        if (!HasRoom(index)) {
+            std::unique_lock lock(m_mutex);
+            ++m_idleWorkers;
+            m_room.wait(lock, [&] { return HasRoom(index); });
+            --m_idleWorkers;
+        }
+        if (m_stop)
+            return;
+        Slot &slot = m_slots[index];
+        slot.picture = Read(index);
+        slot.done = true;
+        // Either the consumer sees done, or this sees it waiting: no wake-up is lost.
+        if (m_waitingFor == index) {
+            std::lock_guard lock(m_mutex);
+            m_ready.notify_one();
+        }
+    }
+}
+
+void PictureDecoder::WakeWorkers(bool always)
+{
+    // Idle workers are woken in batches, half a window at a time, unless the consumer is
+    // about to wait for one of them.
+    if (m_idleWorkers > 0 && (always || m_taken % std::max(1, m_window / 2) == 0)) {
+        std::lock_guard lock(m_mutex);
+        m_room.notify_all();
+    }
+}
+
+QImage PictureDecoder::Take(int index)
+{
+    if (index < 0 || index >= int(m_paths.size()))
+        return {};
+    if (m_window == 0)
+        return Read(index);
+
+    // Entries skipped over are not wanted any more.
+    for (int i = m_taken; i < index; ++i) {
+        if (m_slots[i].done)
+            m_slots[i].picture = QImage();
+    }
+    m_taken = index;
+    Slot &slot = m_slots[index];
+    // When the workers are behind, this thread reads the picture itself rather than wait.
+    if (int unclaimed = index; !slot.done && m_next.compare_exchange_strong(unclaimed, index + 1))
+        return Read(index);
+    WakeWorkers(!slot.done);
+    if (!slot.done) {
+        std::unique_lock lock(m_mutex);
+        m_waitingFor = index;
+        m_ready.wait(lock, [&] { return slot.done.load(); });
+        m_waitingFor = -1;
+    }
+    return std::exchange(slot.picture, QImage());
+}
