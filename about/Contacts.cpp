@@ -4,8 +4,8 @@
 #include <QScreen>
 
 #include "platform/controls/BitBtn.h"
-#include "platform/forms/ErrorBox.h"
 #include "platform/controls/Fonts.h"
+#include "platform/forms/ErrorBox.h"
 
 TContactForm *ContactForm = nullptr;
 

@@ -6,8 +6,8 @@
 
 #include "about/Contacts.h"
 #include "platform/controls/BitBtn.h"
-#include "platform/forms/ErrorBox.h"
 #include "platform/controls/Fonts.h"
+#include "platform/forms/ErrorBox.h"
 #include "platform/forms/ModalForm.h"
 
 TAboutBox *AboutBox = nullptr;
@@ -62,7 +62,8 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
 
     if (label == ProgramIcon || label == CompanyName) {
         // A click is a press and a release of the left button over the same control.
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+        if (event->type() == QEvent::MouseButtonPress
+            || event->type() == QEvent::MouseButtonRelease) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() != Qt::LeftButton)
                 return false;

@@ -14,18 +14,18 @@
 #include "dialogs/Load.h"
 #include "dialogs/Setup.h"
 #include "dialogs/View.h"
-#include "platform/files/DirSearch.h"
-#include "platform/forms/ErrorBox.h"
 #include "platform/controls/Glyphs.h"
+#include "platform/files/DirSearch.h"
 #include "platform/files/IniFile.h"
-#include "platform/forms/ModalForm.h"
 #include "platform/files/Paths.h"
-#include "platform/pictures/PictureDecoder.h"
-#include "platform/pictures/PictureFile.h"
 #include "platform/files/ProgramStart.h"
+#include "platform/forms/ErrorBox.h"
+#include "platform/forms/ModalForm.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
 #include "platform/gallery/TScrollBox.h"
+#include "platform/pictures/PictureDecoder.h"
+#include "platform/pictures/PictureFile.h"
 
 namespace {
 
@@ -234,8 +234,9 @@ void TMainForm::SetupClick()
 void TMainForm::ReadSettings()
 {
     IniFileName = IniFileNameFor(QCoreApplication::applicationFilePath());
-    EditorName = IniFile(IniFileName).ReadString(QStringLiteral("Editor"), QStringLiteral("Name"),
-                                                 QStringLiteral("PBrush.Exe"));
+    EditorName = IniFile(IniFileName)
+                     .ReadString(QStringLiteral("Editor"), QStringLiteral("Name"),
+                                 QStringLiteral("PBrush.Exe"));
 }
 
 void TMainForm::WriteSettings()
@@ -261,8 +262,9 @@ void TMainForm::ClearClick()
 
 const TCombo *TMainForm::CellOf(const TImage *image) const
 {
-    const auto it = std::find_if(Combos.cbegin(), Combos.cend(),
-                                 [image](const TCombo *cell) { return cell->_Image.get() == image; });
+    const auto it = std::find_if(Combos.cbegin(), Combos.cend(), [image](const TCombo *cell) {
+        return cell->_Image.get() == image;
+    });
     return it == Combos.cend() ? nullptr : *it;
 }
 

@@ -1,8 +1,8 @@
+#include "app/Main.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QScreen>
-
-#include "app/Main.h"
 
 int main(int argc, char *argv[])
 {

@@ -123,7 +123,8 @@ double Relayout(TMainForm &form, PaintCounter &counter)
 
 long PeakRssKiB()
 {
-    struct rusage usage {};
+    struct rusage usage {
+    };
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }

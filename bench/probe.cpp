@@ -13,8 +13,8 @@
 #include <QRect>
 #include <QStringList>
 
-#include "common/Shared.h"
 #include "app/Main.h"
+#include "common/Shared.h"
 #include "platform/forms/ModalForm.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
@@ -102,11 +102,11 @@ QJsonObject Report(const TMainForm &form, double elapsedMs)
         });
     }
     const QJsonObject layout{
-        {QStringLiteral("CellX"), CellX}, {QStringLiteral("CellY"), CellY},
-        {QStringLiteral("CellW"), CellW}, {QStringLiteral("CellH"), CellH},
-        {QStringLiteral("ImgX"), ImgX},   {QStringLiteral("ImgY"), ImgY},
-        {QStringLiteral("ImgW"), ImgW},   {QStringLiteral("ImgH"), ImgH},
-        {QStringLiteral("XPos"), XPos},   {QStringLiteral("YPos"), YPos},
+        {QStringLiteral("CellX"), CellX},       {QStringLiteral("CellY"), CellY},
+        {QStringLiteral("CellW"), CellW},       {QStringLiteral("CellH"), CellH},
+        {QStringLiteral("ImgX"), ImgX},         {QStringLiteral("ImgY"), ImgY},
+        {QStringLiteral("ImgW"), ImgW},         {QStringLiteral("ImgH"), ImgH},
+        {QStringLiteral("XPos"), XPos},         {QStringLiteral("YPos"), YPos},
         {QStringLiteral("AutoMode"), AutoMode},
     };
     return {

@@ -9,11 +9,11 @@
 #include "common/Shared.h"
 #include "dialogs/Help.h"
 #include "platform/controls/BitBtn.h"
-#include "platform/forms/ErrorBox.h"
 #include "platform/controls/Fonts.h"
-#include "platform/forms/ModalForm.h"
-#include "platform/files/ProgramStart.h"
 #include "platform/controls/TypingLimit.h"
+#include "platform/files/ProgramStart.h"
+#include "platform/forms/ErrorBox.h"
+#include "platform/forms/ModalForm.h"
 
 namespace {
 

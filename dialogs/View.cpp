@@ -8,11 +8,11 @@
 #include "common/Shared.h"
 #include "dialogs/Help.h"
 #include "platform/controls/BitBtn.h"
+#include "platform/controls/Fonts.h"
+#include "platform/controls/TypingLimit.h"
 #include "platform/forms/Conversions.h"
 #include "platform/forms/ErrorBox.h"
-#include "platform/controls/Fonts.h"
 #include "platform/forms/ModalForm.h"
-#include "platform/controls/TypingLimit.h"
 
 TViewDlg *ViewDlg = nullptr;
 
@@ -36,8 +36,8 @@ TViewDlg::TViewDlg(QWidget *parent) : QDialog(parent)
     SetBitBtnKind(CancelBtn, BitBtnKind::Cancel);
     SetBitBtnKind(HelpBtn, BitBtnKind::Help);
 
-    for (QComboBox *box : {ImgHeight, ImgWidth, ImgTop, ImgLeft, CellHeight, CellWidth, CellTop,
-                           CellLeft}) {
+    for (QComboBox *box :
+         {ImgHeight, ImgWidth, ImgTop, ImgLeft, CellHeight, CellWidth, CellTop, CellLeft}) {
         // Completing from the list would store a value the user never typed.
         box->setCompleter(nullptr);
         LimitTyping(box->lineEdit(), 3);

@@ -23,14 +23,16 @@ inline void MakeEntries(const Sandbox &sandbox, const QStringList &patterns)
     for (const QString &pattern : patterns) {
         bool ok = true;
         if (pattern.contains(QLatin1Char('>'))) {
-            ok = ::symlink(QFile::encodeName(pattern.section(QLatin1Char('>'), 1)).constData(),
-                           QFile::encodeName(sandbox.PathOf(pattern.section(QLatin1Char('>'), 0, 0)))
-                               .constData())
-                 == 0;
+            ok =
+                ::symlink(QFile::encodeName(pattern.section(QLatin1Char('>'), 1)).constData(),
+                          QFile::encodeName(sandbox.PathOf(pattern.section(QLatin1Char('>'), 0, 0)))
+                              .constData())
+                == 0;
         } else if (pattern.endsWith(QLatin1Char('/'))) {
             ok = QDir(sandbox.Path()).mkdir(pattern.chopped(1));
         } else if (pattern.endsWith(QLatin1Char('|'))) {
-            ok = ::mkfifo(QFile::encodeName(sandbox.PathOf(pattern.chopped(1))).constData(), 0600) == 0;
+            ok = ::mkfifo(QFile::encodeName(sandbox.PathOf(pattern.chopped(1))).constData(), 0600)
+                 == 0;
         } else if (pattern.endsWith(QLatin1Char('!'))) {
             sandbox.Picture(pattern.chopped(1), QSize());
         } else {

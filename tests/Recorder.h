@@ -14,8 +14,8 @@ inline QString WriteRecorder(const QString &path, const QString &out)
     if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
     const QByteArray to = out.toUtf8();
-    file.write("#!/bin/sh\n{ printf '%s\\0' \"$(pwd -P)\" \"$@\"; } > '" + to + ".part' && mv '" +
-               to + ".part' '" + to + "'\n");
+    file.write("#!/bin/sh\n{ printf '%s\\0' \"$(pwd -P)\" \"$@\"; } > '" + to + ".part' && mv '"
+               + to + ".part' '" + to + "'\n");
     file.close();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;

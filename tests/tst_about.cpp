@@ -1,14 +1,13 @@
 // The about component, its form and the contact form: the texts built from the stored values,
 // the place over the main window, the results of Execute, and the three ways to the contacts.
 
-#include <QtTest>
-
 #include <QIcon>
-#include <QScreen>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QtTest>
 
 #include "ModalCatcher.h"
 #include "about/Contacts.h"
@@ -29,9 +28,14 @@ struct Shown {
 
 Shown Record(TAboutBox *form)
 {
-    Shown s{form->windowTitle(),      form->ProductName->text(), form->Version->text(),
-            form->Copyright->text(),  form->CompanyName->text(), form->Comments->text(),
-            form->frameGeometry().topLeft(), form->ProgramIcon->grab().toImage()};
+    Shown s{form->windowTitle(),
+            form->ProductName->text(),
+            form->Version->text(),
+            form->Copyright->text(),
+            form->CompanyName->text(),
+            form->Comments->text(),
+            form->frameGeometry().topLeft(),
+            form->ProgramIcon->grab().toImage()};
     return s;
 }
 
@@ -49,8 +53,10 @@ Shown ShowAndRecord(TAboutBoxDlg &component)
 
 QImage IconImage()
 {
-    return QApplication::windowIcon().pixmap(QSize(32, 32)).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+    return QApplication::windowIcon()
+        .pixmap(QSize(32, 32))
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 } // namespace
@@ -99,7 +105,8 @@ void tst_About::storedValues()
     QCOMPARE(about->VerNumber.Str(), QStringLiteral("1.00a"));
     QCOMPARE(about->Years.Str(), QStringLiteral("1995"));
     QVERIFY(about->Comments.isEmpty());
-    QCOMPARE(about->Image->Picture(), IconImage().convertToFormat(about->Image->Picture().format()));
+    QCOMPARE(about->Image->Picture(),
+             IconImage().convertToFormat(about->Image->Picture().format()));
 
     // The About command shows it; its result is of no further use.
     bool shown = false;
@@ -121,11 +128,19 @@ void tst_About::captions_data()
     QTest::addColumn<QString>("companyLine");
 
     QTest::newRow("the values stored with the main window")
-        << QString::fromUtf8(MakerName) << "1.00a" << "1995" << "" << QString::fromUtf8(MakerName);
-    QTest::newRow("an empty company keeps the design text")
-        << "" << "1.00a" << "1995" << "" << "Company Name";
-    QTest::newRow("empty version and years still add their blanks")
-        << "R&D Ltd" << "" << "" << "Free to copy." << "R&D Ltd";
+        << QString::fromUtf8(MakerName) << "1.00a"
+        << "1995"
+        << "" << QString::fromUtf8(MakerName);
+    QTest::newRow("an empty company keeps the design text") << ""
+                                                            << "1.00a"
+                                                            << "1995"
+                                                            << ""
+                                                            << "Company Name";
+    QTest::newRow("empty version and years still add their blanks") << "R&D Ltd"
+                                                                    << ""
+                                                                    << ""
+                                                                    << "Free to copy."
+                                                                    << "R&D Ltd";
 }
 
 void tst_About::captions()
@@ -159,11 +174,20 @@ void tst_About::shortStrings_data()
     QTest::addColumn<QString>("st40");
 
     const QString fifty = QStringLiteral("0123456789abcdefghijABCDEFGHIJ0123456789abcdefghij");
-    QTest::newRow("empty") << "" << "" << "" << "";
-    QTest::newRow("short text whole") << "1.00a" << "1.00a" << "1.00a" << "1.00a";
-    QTest::newRow("exactly ten") << "0123456789" << "0123456789" << "0123456789" << "0123456789";
-    QTest::newRow("fifty characters cut") << fifty << fifty.left(10) << fifty.left(20)
-                                          << fifty.left(40);
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "";
+    QTest::newRow("short text whole") << "1.00a"
+                                      << "1.00a"
+                                      << "1.00a"
+                                      << "1.00a";
+    QTest::newRow("exactly ten") << "0123456789"
+                                 << "0123456789"
+                                 << "0123456789"
+                                 << "0123456789";
+    QTest::newRow("fifty characters cut")
+        << fifty << fifty.left(10) << fifty.left(20) << fifty.left(40);
     QTest::newRow("characters beyond ASCII count one each")
         << QStringLiteral("\u00a9\u00e9\u00e8\u00ea\u00eb\u00e0\u00e2\u00e4\u00f4\u00f6\u00fc")
         << QStringLiteral("\u00a9\u00e9\u00e8\u00ea\u00eb\u00e0\u00e2\u00e4\u00f4\u00f6")
@@ -193,7 +217,8 @@ void tst_About::productNameFromTitle_data()
     QTest::addColumn<QString>("product");
 
     const QString long45 = QStringLiteral("Vistaro, the one-folder gallery, version two");
-    QTest::newRow("the program's title") << "Vistaro" << "Vistaro";
+    QTest::newRow("the program's title") << "Vistaro"
+                                         << "Vistaro";
     QTest::newRow("a title of 45 characters cut at 40") << long45 << long45.left(40);
 }
 
@@ -203,8 +228,8 @@ void tst_About::productNameFromTitle()
     QFETCH(QString, product);
 
     QCoreApplication::setApplicationName(title);
-    const auto restore = qScopeGuard(
-        [] { QCoreApplication::setApplicationName(QStringLiteral("Vistaro")); });
+    const auto restore =
+        qScopeGuard([] { QCoreApplication::setApplicationName(QStringLiteral("Vistaro")); });
     TAboutBoxWZ about(nullptr);
     QCOMPARE(about.ProductName.Str(), product);
     const Shown shown = ShowAndRecord(about);
@@ -221,8 +246,7 @@ void tst_About::position_data()
     QTest::newRow("narrow main window: -275 halves to -137")
         << QRect(300, 100, 200, 200) << 475 << QPoint(300 - 137, 150);
     QTest::newRow("wide main window") << QRect(10, 20, 800, 600) << 475 << QPoint(10 + 162, 70);
-    QTest::newRow("off the left of the screen")
-        << QRect(0, 0, 200, 200) << 475 << QPoint(-137, 50);
+    QTest::newRow("off the left of the screen") << QRect(0, 0, 200, 200) << 475 << QPoint(-137, 50);
     QTest::newRow("below the screen's bottom")
         << QRect(100, 740, 472, 310) << 463 << QPoint(104, 790);
     QTest::newRow("the difference is 16-bit")

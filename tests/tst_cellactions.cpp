@@ -7,8 +7,8 @@
 #include <QtTest>
 
 #include "ModalCatcher.h"
-#include "Recorder.h"
 #include "PaintRecorder.h"
+#include "Recorder.h"
 #include "Sandbox.h"
 #include "app/Main.h"
 #include "common/Shared.h"
@@ -209,8 +209,8 @@ void tst_CellActions::doubleClickCopiesThenStartsEditor()
     TMainForm form;
     MakeCells(form, box, {"my car.bmp"});
     const QString out = box.PathOf(QStringLiteral("argv"));
-    EditorName = QuotedProgramPath(WriteRecorder(box.PathOf(QStringLiteral("my tools/ed")), out)) +
-                 QStringLiteral(" -n");
+    EditorName = QuotedProgramPath(WriteRecorder(box.PathOf(QStringLiteral("my tools/ed")), out))
+                 + QStringLiteral(" -n");
 
     // Through the window, as the system delivers it: press, release, press, release.
     QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, OverFirstPicture(form, &form));

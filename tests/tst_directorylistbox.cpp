@@ -4,17 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QtTest>
-
 #include <QMessageBox>
+#include <QtTest>
 
 #include "Entries.h"
 #include "ModalCatcher.h"
 #include "Sandbox.h"
-#include "platform/forms/Exception.h"
 #include "platform/controls/ListRows.h"
 #include "platform/controls/TDirectoryListBox.h"
 #include "platform/controls/TFileListBox.h"
+#include "platform/forms/Exception.h"
 
 namespace {
 
@@ -100,14 +99,22 @@ void tst_DirectoryListBox::setDirectory_data()
     QTest::addColumn<QString>("at");
     QTest::addColumn<int>("changes");
 
-    QTest::newRow("empty name: ignored") << "" << "=" << 0;
-    QTest::newRow("the folder it is at: nothing") << "=" << "=" << 0;
-    QTest::newRow("a sub-folder") << "=/sub" << "=/sub" << 1;
-    QTest::newRow("a relative name, from the current directory") << "sub" << "=/sub" << 1;
-    QTest::newRow("a closing slash") << "=/sub/" << "=/sub" << 1;
-    QTest::newRow("up with dot-dot: read back as a plain path") << "=/sub/.." << "=" << 1;
-    QTest::newRow("through a link: as the system names it") << "=/link" << "=/sub" << 1;
-    QTest::newRow("the root") << "/" << "/" << 1;
+    QTest::newRow("empty name: ignored") << ""
+                                         << "=" << 0;
+    QTest::newRow("the folder it is at: nothing") << "="
+                                                  << "=" << 0;
+    QTest::newRow("a sub-folder") << "=/sub"
+                                  << "=/sub" << 1;
+    QTest::newRow("a relative name, from the current directory") << "sub"
+                                                                 << "=/sub" << 1;
+    QTest::newRow("a closing slash") << "=/sub/"
+                                     << "=/sub" << 1;
+    QTest::newRow("up with dot-dot: read back as a plain path") << "=/sub/.."
+                                                                << "=" << 1;
+    QTest::newRow("through a link: as the system names it") << "=/link"
+                                                            << "=/sub" << 1;
+    QTest::newRow("the root") << "/"
+                              << "/" << 1;
 }
 
 void tst_DirectoryListBox::setDirectory()
@@ -142,12 +149,17 @@ void tst_DirectoryListBox::cannotEnter_data()
     QTest::addColumn<QString>("to");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("does not exist") << "gone" << "Invalid filename";
-    QTest::newRow("below one that does not exist") << "gone/deeper" << "Invalid filename";
-    QTest::newRow("a file") << "a.bmp" << "Invalid filename";
-    QTest::newRow("a broken link") << "broken" << "Invalid filename";
+    QTest::newRow("does not exist") << "gone"
+                                    << "Invalid filename";
+    QTest::newRow("below one that does not exist") << "gone/deeper"
+                                                   << "Invalid filename";
+    QTest::newRow("a file") << "a.bmp"
+                            << "Invalid filename";
+    QTest::newRow("a broken link") << "broken"
+                                   << "Invalid filename";
     if (::geteuid() != 0) // the superuser enters any folder
-        QTest::newRow("no permission") << "locked" << "File access denied";
+        QTest::newRow("no permission") << "locked"
+                                       << "File access denied";
 }
 
 void tst_DirectoryListBox::cannotEnter()

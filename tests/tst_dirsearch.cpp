@@ -45,20 +45,34 @@ void tst_DirSearch::matchesMask_data()
     QTest::addColumn<QString>("mask");
     QTest::addColumn<bool>("matches");
 
-    QTest::newRow("extension as stored") << "a.bmp" << "*.bmp" << true;
-    QTest::newRow("extension in upper case") << "IMG.BMP" << "*.bmp" << true;
-    QTest::newRow("mixed case") << "x.BmP" << "*.bmp" << true;
-    QTest::newRow("another extension") << "a.ico" << "*.bmp" << false;
-    QTest::newRow("the extension must end the name") << "a.bmp.txt" << "*.bmp" << false;
-    QTest::newRow("longer extension") << "a.bmpx" << "*.bmp" << false;
-    QTest::newRow("no dot") << "bmp" << "*.bmp" << false;
-    QTest::newRow("only the extension") << ".bmp" << "*.bmp" << true;
-    QTest::newRow("two dots") << "my.holiday.bmp" << "*.bmp" << true;
-    QTest::newRow("star alone takes all") << "anything" << "*" << true;
-    QTest::newRow("question mark is one character") << "a1.bmp" << "a?.bmp" << true;
-    QTest::newRow("question mark is not none") << "a.bmp" << "a?.bmp" << false;
-    QTest::newRow("star backtracks") << "a.bmp.bmp" << "*.bmp" << true;
-    QTest::newRow("replacement character in the name") << "x\uFFFD.bmp" << "*.bmp" << true;
+    QTest::newRow("extension as stored") << "a.bmp"
+                                         << "*.bmp" << true;
+    QTest::newRow("extension in upper case") << "IMG.BMP"
+                                             << "*.bmp" << true;
+    QTest::newRow("mixed case") << "x.BmP"
+                                << "*.bmp" << true;
+    QTest::newRow("another extension") << "a.ico"
+                                       << "*.bmp" << false;
+    QTest::newRow("the extension must end the name") << "a.bmp.txt"
+                                                     << "*.bmp" << false;
+    QTest::newRow("longer extension") << "a.bmpx"
+                                      << "*.bmp" << false;
+    QTest::newRow("no dot") << "bmp"
+                            << "*.bmp" << false;
+    QTest::newRow("only the extension") << ".bmp"
+                                        << "*.bmp" << true;
+    QTest::newRow("two dots") << "my.holiday.bmp"
+                              << "*.bmp" << true;
+    QTest::newRow("star alone takes all") << "anything"
+                                          << "*" << true;
+    QTest::newRow("question mark is one character") << "a1.bmp"
+                                                    << "a?.bmp" << true;
+    QTest::newRow("question mark is not none") << "a.bmp"
+                                               << "a?.bmp" << false;
+    QTest::newRow("star backtracks") << "a.bmp.bmp"
+                                     << "*.bmp" << true;
+    QTest::newRow("replacement character in the name") << "x\uFFFD.bmp"
+                                                       << "*.bmp" << true;
 }
 
 void tst_DirSearch::matchesMask()
@@ -76,20 +90,20 @@ void tst_DirSearch::found_data()
     QTest::addColumn<int>("attributes");
     QTest::addColumn<QStringList>("found");
 
-    const QStringList mixed{"a.bmp",    ".hidden.bmp", "old.bmp/",  "pipe.bmp|",
-                            "gone.bmp>nowhere", "other.ico", "UPPER.BMP", "note.txt!"};
+    const QStringList mixed{"a.bmp",     ".hidden.bmp", "old.bmp/", "pipe.bmp|", "gone.bmp>nowhere",
+                            "other.ico", "UPPER.BMP",   "note.txt!"};
     QTest::newRow("every kind") << mixed << "*.bmp" << int(faAnyFile)
-                                << QStringList{".hidden.bmp", "a.bmp", "gone.bmp", "old.bmp",
-                                               "pipe.bmp", "UPPER.BMP"};
-    QTest::newRow("ordinary files only") << mixed << "*.bmp" << 0
-                                         << QStringList{"a.bmp", "UPPER.BMP"};
-    QTest::newRow("hidden files too") << mixed << "*.bmp" << int(faHidden)
-                                      << QStringList{".hidden.bmp", "a.bmp", "UPPER.BMP"};
+                                << QStringList{".hidden.bmp", "a.bmp",    "gone.bmp",
+                                               "old.bmp",     "pipe.bmp", "UPPER.BMP"};
+    QTest::newRow("ordinary files only")
+        << mixed << "*.bmp" << 0 << QStringList{"a.bmp", "UPPER.BMP"};
+    QTest::newRow("hidden files too")
+        << mixed << "*.bmp" << int(faHidden) << QStringList{".hidden.bmp", "a.bmp", "UPPER.BMP"};
     QTest::newRow("folders too") << mixed << "*.bmp" << int(faDirectory)
                                  << QStringList{"a.bmp", "old.bmp", "UPPER.BMP"};
-    QTest::newRow("system entries too") << mixed << "*.bmp" << int(faSysFile)
-                                        << QStringList{"a.bmp", "gone.bmp", "pipe.bmp",
-                                                       "UPPER.BMP"};
+    QTest::newRow("system entries too")
+        << mixed << "*.bmp" << int(faSysFile)
+        << QStringList{"a.bmp", "gone.bmp", "pipe.bmp", "UPPER.BMP"};
     QTest::newRow("read-only and archive exclude nothing")
         << mixed << "*.bmp" << int(faReadOnly | faArchive) << QStringList{"a.bmp", "UPPER.BMP"};
     QTest::newRow("icons") << mixed << "*.ico" << int(faAnyFile) << QStringList{"other.ico"};
@@ -151,9 +165,8 @@ void tst_DirSearch::naturalOrder_data()
         << QStringList{"img1.bmp", "img9.bmp", "img10.bmp", "img100.bmp"};
     QTest::newRow("letter case ignored") << QStringList{"b.bmp", "C.bmp", "a.bmp", "D.bmp"}
                                          << QStringList{"a.bmp", "b.bmp", "C.bmp", "D.bmp"};
-    QTest::newRow("digits and case together")
-        << QStringList{"IMG10.bmp", "img2.bmp", "Img1.bmp"}
-        << QStringList{"Img1.bmp", "img2.bmp", "IMG10.bmp"};
+    QTest::newRow("digits and case together") << QStringList{"IMG10.bmp", "img2.bmp", "Img1.bmp"}
+                                              << QStringList{"Img1.bmp", "img2.bmp", "IMG10.bmp"};
     QTest::newRow("names differing only in case, by their bytes")
         << QStringList{"a.bmp", "A.bmp", "b.bmp", "B.bmp"}
         << QStringList{"A.bmp", "a.bmp", "B.bmp", "b.bmp"};
@@ -173,7 +186,9 @@ void tst_DirSearch::namesThatAreNotUtf8()
 {
     Sandbox sandbox;
     const QByteArray folder = QFile::encodeName(sandbox.Path());
-    const QList<QByteArray> names{"bad\xff.bmp", "caf\xc3\xa9.bmp", "\xef\xbb\xbf" "bom.bmp"};
+    const QList<QByteArray> names{"bad\xff.bmp", "caf\xc3\xa9.bmp",
+                                  "\xef\xbb\xbf"
+                                  "bom.bmp"};
     // The sandbox cannot remove what QDir does not list.
     const auto removeThem = qScopeGuard([&] {
         for (const QByteArray &name : names)
@@ -197,7 +212,8 @@ void tst_DirSearch::namesThatAreNotUtf8()
     QVERIFY(accented && accented->ValidName);
     QCOMPARE(accented->Name, QStringLiteral("caf\u00e9.bmp"));
     // A byte-order mark is part of the name, not dropped.
-    const DirEntry *bom = byRaw.value("\xef\xbb\xbf" "bom.bmp");
+    const DirEntry *bom = byRaw.value("\xef\xbb\xbf"
+                                      "bom.bmp");
     QVERIFY(bom && bom->ValidName);
     QCOMPARE(bom->Name, QStringLiteral("\uFEFFbom.bmp"));
 }

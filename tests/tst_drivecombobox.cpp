@@ -1,9 +1,8 @@
 // The drive selector: which drives it offers, which one holds a folder, and where choosing
 // one takes the directory list.
 
-#include <QtTest>
-
 #include <QMessageBox>
+#include <QtTest>
 
 #include "Entries.h"
 #include "ModalCatcher.h"
@@ -58,13 +57,20 @@ void tst_DriveComboBox::driveOf_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("drive");
 
-    QTest::newRow("the root") << "/" << "/";
-    QTest::newRow("on the root's file system") << "/usr/lib" << "/";
-    QTest::newRow("a drive's own root") << "/a/b" << "/a/b";
-    QTest::newRow("below a drive") << "/a/b/c" << "/a/b";
-    QTest::newRow("the longest drive wins") << "/a/bc/d" << "/a/bc";
-    QTest::newRow("a name that only begins like a drive") << "/a/bcd" << "/a";
-    QTest::newRow("an outer drive") << "/a/x" << "/a";
+    QTest::newRow("the root") << "/"
+                              << "/";
+    QTest::newRow("on the root's file system") << "/usr/lib"
+                                               << "/";
+    QTest::newRow("a drive's own root") << "/a/b"
+                                        << "/a/b";
+    QTest::newRow("below a drive") << "/a/b/c"
+                                   << "/a/b";
+    QTest::newRow("the longest drive wins") << "/a/bc/d"
+                                            << "/a/bc";
+    QTest::newRow("a name that only begins like a drive") << "/a/bcd"
+                                                          << "/a";
+    QTest::newRow("an outer drive") << "/a/x"
+                                    << "/a";
 }
 
 void tst_DriveComboBox::driveOf()

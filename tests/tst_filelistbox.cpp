@@ -24,8 +24,8 @@ void tst_FileListBox::shows_data()
     QTest::newRow("bitmaps, ordinary files only, natural order")
         << "*.bmp" << QStringList{"img2.bmp", "img10.bmp", "link.bmp", "UPPER.BMP"};
     QTest::newRow("icons") << "*.ico" << QStringList{"a.ico"};
-    QTest::newRow("every ordinary file")
-        << "*" << QStringList{"a.ico", "img2.bmp", "img10.bmp", "link.bmp", "note.txt", "UPPER.BMP"};
+    QTest::newRow("every ordinary file") << "*" << QStringList{"a.ico",    "img2.bmp", "img10.bmp",
+                                                               "link.bmp", "note.txt", "UPPER.BMP"};
     QTest::newRow("nothing matches") << "*.png" << QStringList{};
 }
 
@@ -35,9 +35,9 @@ void tst_FileListBox::shows()
     QFETCH(QStringList, shown);
 
     Sandbox sandbox;
-    MakeEntries(sandbox, {"img10.bmp", "img2.bmp", "UPPER.BMP", ".hidden.bmp", "old.bmp/",
-                          ".folder.bmp/", "pipe.bmp|", "gone.bmp>nowhere", "link.bmp>img2.bmp",
-                          "a.ico", "note.txt!"});
+    MakeEntries(sandbox,
+                {"img10.bmp", "img2.bmp", "UPPER.BMP", ".hidden.bmp", "old.bmp/", ".folder.bmp/",
+                 "pipe.bmp|", "gone.bmp>nowhere", "link.bmp>img2.bmp", "a.ico", "note.txt!"});
     TFileListBox files;
     files.SetMask(mask);
     files.SetDirectory(sandbox.Path());

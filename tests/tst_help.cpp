@@ -54,9 +54,12 @@ void tst_Help::controls_data()
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
 
-    QTest::newRow("OK button") << "OKBtn" << "HelpDlg" << QRect(197, 129, 98, 33);
-    QTest::newRow("panel") << "Panel1" << "HelpDlg" << QRect(10, 10, 479, 95);
-    QTest::newRow("text, inside the panel") << "Label1" << "Panel1" << QRect(10, 10, 447, 71);
+    QTest::newRow("OK button") << "OKBtn"
+                               << "HelpDlg" << QRect(197, 129, 98, 33);
+    QTest::newRow("panel") << "Panel1"
+                           << "HelpDlg" << QRect(10, 10, 479, 95);
+    QTest::newRow("text, inside the panel") << "Label1"
+                                            << "Panel1" << QRect(10, 10, 447, 71);
 }
 
 void tst_Help::controls()

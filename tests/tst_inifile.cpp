@@ -1,13 +1,14 @@
 // The settings file: its name beside the program, and the profile file's reading and writing.
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
 
 #include "Sandbox.h"
-#include "platform/forms/Exception.h"
 #include "platform/files/IniFile.h"
-#include <sys/stat.h>
+#include "platform/forms/Exception.h"
 
 namespace {
 const QString Default = QStringLiteral("PBrush.Exe");

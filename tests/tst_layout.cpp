@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "Sandbox.h"
-#include "common/Shared.h"
 #include "app/Main.h"
+#include "common/Shared.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
 
@@ -64,7 +64,10 @@ void tst_Layout::placement_data()
     const Params pitch100{10, 10, 100, 40, 0, 15, 64, 64};
     QTest::newRow("a slot ending exactly at the width stays on the row")
         << 410 << pitch100 << Repeat({16, 16}, 5) << false
-        << Rects{{10, 25, 16, 16}, {110, 25, 16, 16}, {210, 25, 16, 16}, {310, 25, 16, 16},
+        << Rects{{10, 25, 16, 16},
+                 {110, 25, 16, 16},
+                 {210, 25, 16, 16},
+                 {310, 25, 16, 16},
                  {10, 65, 16, 16}};
     QTest::newRow("one pixel narrower starts a new row")
         << 409 << pitch100 << Repeat({16, 16}, 4) << false

@@ -3,16 +3,15 @@
 
 #include <unistd.h>
 
-#include <QtTest>
-
 #include <QMessageBox>
+#include <QtTest>
 
 #include "Entries.h"
 #include "ModalCatcher.h"
 #include "PaintRecorder.h"
 #include "Sandbox.h"
-#include "common/Shared.h"
 #include "app/Main.h"
+#include "common/Shared.h"
 #include "dialogs/Load.h"
 #include "platform/forms/ModalForm.h"
 #include "platform/gallery/TImage.h"
@@ -68,8 +67,8 @@ QList<QRect> PictureRects(const TMainForm &form)
 // What a Cancel or a failed load must leave exactly as it was.
 struct Snapshot {
     explicit Snapshot(const TMainForm &form)
-        : cells(form.Combos), status(form.Loading->text()), dir(form.LoadDir),
-          ext(form.LoadExt), x(XPos), y(YPos), controls(form.Display->Controls().size())
+        : cells(form.Combos), status(form.Loading->text()), dir(form.LoadDir), ext(form.LoadExt),
+          x(XPos), y(YPos), controls(form.Display->Controls().size())
     {
     }
     bool operator==(const Snapshot &) const = default;
@@ -135,9 +134,8 @@ void tst_Load::load_data()
         << QStringList{"broken.bmp!", "pic.bmp"} << ".bmp" << QStringList{"broken.bmp", "pic.bmp"}
         << QStringList{"", "pic"} << " 2 [.bmp] Loaded";
     QTest::newRow("upper-case extensions, case kept")
-        << QStringList{"SUNSET.BMP", "Dawn.Bmp"} << ".bmp"
-        << QStringList{"Dawn.Bmp", "SUNSET.BMP"} << QStringList{"Dawn", "SUNSET"}
-        << " 2 [.bmp] Loaded";
+        << QStringList{"SUNSET.BMP", "Dawn.Bmp"} << ".bmp" << QStringList{"Dawn.Bmp", "SUNSET.BMP"}
+        << QStringList{"Dawn", "SUNSET"} << " 2 [.bmp] Loaded";
     QTest::newRow("icons only") << QStringList{"a.ico", "B.ICO", "c.bmp"} << ".ico"
                                 << QStringList{"a.ico", "B.ICO"} << QStringList{"a", "B"}
                                 << " 2 [.ico] Loaded";

@@ -8,11 +8,11 @@
 #include "Sandbox.h"
 #include "dialogs/Help.h"
 #include "dialogs/Load.h"
-#include "platform/forms/ModalForm.h"
 #include "platform/controls/TDirectoryListBox.h"
 #include "platform/controls/TDriveComboBox.h"
 #include "platform/controls/TFileListBox.h"
 #include "platform/controls/TFilterComboBox.h"
+#include "platform/forms/ModalForm.h"
 
 namespace {
 
@@ -96,8 +96,9 @@ void tst_LoadPathDlg::form()
     QVERIFY(!dialog.FileListBox1->isEnabled());
     QVERIFY(!dialog.FilterComboBox1->isEditable());
     QCOMPARE(dialog.FilterComboBox1->Filter(), QStringLiteral("Bitmaps|*.bmp|Icons|*.ico"));
-    QCOMPARE((QStringList{dialog.FilterComboBox1->itemText(0), dialog.FilterComboBox1->itemText(1)}),
-             (QStringList{"Bitmaps", "Icons"}));
+    QCOMPARE(
+        (QStringList{dialog.FilterComboBox1->itemText(0), dialog.FilterComboBox1->itemText(1)}),
+        (QStringList{"Bitmaps", "Icons"}));
     QCOMPARE(dialog.FilterComboBox1->count(), 2);
     // Linked as the form has it.
     QCOMPARE(dialog.DriveComboBox1->DirList(), dialog.DirectoryListBox1);
@@ -177,14 +178,22 @@ void tst_LoadPathDlg::opensAt_data()
     QTest::addColumn<QString>("dir"); // relative to the sandbox; "=" the sandbox itself
     QTest::addColumn<QString>("opensAt");
 
-    QTest::newRow("nothing yet: the current directory") << "" << "=";
-    QTest::newRow("the last folder") << "=/sub" << "=/sub";
-    QTest::newRow("the last folder with a closing slash") << "=/sub/" << "=/sub";
-    QTest::newRow("a gone folder: its nearest parent") << "=/gone/deeper" << "=";
-    QTest::newRow("a gone folder below another: its parent") << "=/sub/gone" << "=/sub";
-    QTest::newRow("a file, not a folder: its folder") << "=/a.bmp" << "=";
-    QTest::newRow("case differs: another folder, which is gone") << "=/SUB" << "=";
-    QTest::newRow("the root") << "/" << "/";
+    QTest::newRow("nothing yet: the current directory") << ""
+                                                        << "=";
+    QTest::newRow("the last folder") << "=/sub"
+                                     << "=/sub";
+    QTest::newRow("the last folder with a closing slash") << "=/sub/"
+                                                          << "=/sub";
+    QTest::newRow("a gone folder: its nearest parent") << "=/gone/deeper"
+                                                       << "=";
+    QTest::newRow("a gone folder below another: its parent") << "=/sub/gone"
+                                                             << "=/sub";
+    QTest::newRow("a file, not a folder: its folder") << "=/a.bmp"
+                                                      << "=";
+    QTest::newRow("case differs: another folder, which is gone") << "=/SUB"
+                                                                 << "=";
+    QTest::newRow("the root") << "/"
+                              << "/";
 }
 
 void tst_LoadPathDlg::opensAt()
@@ -212,15 +221,22 @@ void tst_LoadPathDlg::ok_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("ext");
 
-    QTest::newRow("at once: the folder and bitmaps") << "=" << QStringList{} << "=" << ".bmp";
-    QTest::newRow("first load: the current directory") << "" << QStringList{} << "=" << ".bmp";
-    QTest::newRow("Icons gives .ico") << "=" << QStringList{"icons"} << "=" << ".ico";
-    QTest::newRow("the root gives /") << "=" << QStringList{"root line"} << "/" << ".bmp";
+    QTest::newRow("at once: the folder and bitmaps") << "=" << QStringList{} << "="
+                                                     << ".bmp";
+    QTest::newRow("first load: the current directory") << "" << QStringList{} << "="
+                                                       << ".bmp";
+    QTest::newRow("Icons gives .ico") << "=" << QStringList{"icons"} << "="
+                                      << ".ico";
+    QTest::newRow("the root gives /") << "=" << QStringList{"root line"} << "/"
+                                      << ".bmp";
     QTest::newRow("double click enters a folder")
-        << "=" << QStringList{"double click sub"} << "=/sub" << ".bmp";
-    QTest::newRow("Enter enters a folder") << "=" << QStringList{"enter sub"} << "=/sub" << ".bmp";
+        << "=" << QStringList{"double click sub"} << "=/sub"
+        << ".bmp";
+    QTest::newRow("Enter enters a folder") << "=" << QStringList{"enter sub"} << "=/sub"
+                                           << ".bmp";
     QTest::newRow("a line of the chain goes up")
-        << "=/sub/deeper" << QStringList{"enter sub", "icons"} << "=/sub" << ".ico";
+        << "=/sub/deeper" << QStringList{"enter sub", "icons"} << "=/sub"
+        << ".ico";
 }
 
 void tst_LoadPathDlg::ok()
@@ -348,9 +364,9 @@ void tst_LoadPathDlg::fileListPreview()
     QFETCH(QStringList, shown);
 
     Sandbox sandbox;
-    MakeEntries(sandbox, {"img10.bmp", "img2.bmp", "UPPER.BMP", ".hidden.bmp", "old.bmp/",
-                          ".folder.bmp/", "pipe.bmp|", "gone.bmp>nowhere", "link.bmp>img2.bmp",
-                          "a.ico", "note.txt!"});
+    MakeEntries(sandbox,
+                {"img10.bmp", "img2.bmp", "UPPER.BMP", ".hidden.bmp", "old.bmp/", ".folder.bmp/",
+                 "pipe.bmp|", "gone.bmp>nowhere", "link.bmp>img2.bmp", "a.ico", "note.txt!"});
     QString dir, ext;
     TLoadPathDlg dialog(nullptr, dir, ext);
     if (icons)

@@ -1,17 +1,16 @@
 // The main window: its commands, its smallest size, the status panel during a re-layout,
 // and the cells it makes and clears.
 
-#include <QtTest>
-
 #include <QClipboard>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScrollBar>
+#include <QtTest>
 
 #include "PaintRecorder.h"
 #include "Sandbox.h"
-#include "common/Shared.h"
 #include "app/Main.h"
+#include "common/Shared.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
 
@@ -83,9 +82,12 @@ void tst_MainForm::menuBar()
 void tst_MainForm::fileMenu()
 {
     TMainForm form;
-    const QList<MenuEntry> expected{{"LoadMenu", "&Load", "F3"},  {"ClearMenu", "Clea&r", "Del"},
-                                    {"N2", "", ""},               {"CopyMenu", "&Copy", "Ctrl+Ins"},
-                                    {"N1", "", ""},               {"ExitMenu", "E&xit", "Alt+X"}};
+    const QList<MenuEntry> expected{{"LoadMenu", "&Load", "F3"},
+                                    {"ClearMenu", "Clea&r", "Del"},
+                                    {"N2", "", ""},
+                                    {"CopyMenu", "&Copy", "Ctrl+Ins"},
+                                    {"N1", "", ""},
+                                    {"ExitMenu", "E&xit", "Alt+X"}};
     const QList<QAction *> actions = form.FileMenu->actions();
     QCOMPARE(actions.size(), expected.size());
     for (int i = 0; i < actions.size(); ++i) {
@@ -146,14 +148,30 @@ void tst_MainForm::captions_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shown"); // the text as the label draws it
 
-    QTest::newRow("upper case kept") << "ARCADE.BMP" << "ARCADE" << "ARCADE";
-    QTest::newRow("one letter") << "a.ico" << "a" << "a";
-    QTest::newRow("ampersand marks an accelerator") << "R&D.bmp" << "R&D" << "RD";
-    QTest::newRow("double ampersand shows one") << "R&&D.bmp" << "R&&D" << "R&D";
-    QTest::newRow("blanks and dots") << "my.holiday pic.bmp" << "my.holiday pic" << "my.holiday pic";
-    QTest::newRow("pairs a kerned font would close") << "AVAV To Wa.bmp" << "AVAV To Wa" << "AVAV To Wa";
-    QTest::newRow("letters beyond Latin-1") << "Ωμέγα ё.bmp" << "Ωμέγα ё" << "Ωμέγα ё";
-    QTest::newRow("a tab") << "a\tb.bmp" << "a\tb" << "a\tb";
+    QTest::newRow("upper case kept") << "ARCADE.BMP"
+                                     << "ARCADE"
+                                     << "ARCADE";
+    QTest::newRow("one letter") << "a.ico"
+                                << "a"
+                                << "a";
+    QTest::newRow("ampersand marks an accelerator") << "R&D.bmp"
+                                                    << "R&D"
+                                                    << "RD";
+    QTest::newRow("double ampersand shows one") << "R&&D.bmp"
+                                                << "R&&D"
+                                                << "R&D";
+    QTest::newRow("blanks and dots") << "my.holiday pic.bmp"
+                                     << "my.holiday pic"
+                                     << "my.holiday pic";
+    QTest::newRow("pairs a kerned font would close") << "AVAV To Wa.bmp"
+                                                     << "AVAV To Wa"
+                                                     << "AVAV To Wa";
+    QTest::newRow("letters beyond Latin-1") << "Ωμέγα ё.bmp"
+                                            << "Ωμέγα ё"
+                                            << "Ωμέγα ё";
+    QTest::newRow("a tab") << "a\tb.bmp"
+                           << "a\tb"
+                           << "a\tb";
 }
 
 void tst_MainForm::captions()

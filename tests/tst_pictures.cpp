@@ -3,9 +3,8 @@
 
 #include <sys/stat.h>
 
-#include <QtTest>
-
 #include <QtEndian>
+#include <QtTest>
 
 #include "Sandbox.h"
 #include "platform/pictures/PictureFile.h"
@@ -197,12 +196,12 @@ void tst_Pictures::iconImageChoice_data()
     QTest::addColumn<QRgb>("colour");
 
     const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0), blue = qRgb(0, 0, 255);
-    QTest::newRow("32x32 with the most colours")
-        << Icon({{{16, 16}, 32, red}, {{32, 32}, 8, green}, {{32, 32}, 32, blue}, {{48, 48}, 32, red}})
-        << QSize(32, 32) << blue;
+    QTest::newRow("32x32 with the most colours") << Icon(
+        {{{16, 16}, 32, red}, {{32, 32}, 8, green}, {{32, 32}, 32, blue}, {{48, 48}, 32, red}})
+                                                 << QSize(32, 32) << blue;
     QTest::newRow("no 32x32: the largest")
-        << Icon({{{16, 16}, 32, red}, {{48, 48}, 32, green}, {{24, 24}, 32, blue}})
-        << QSize(48, 48) << green;
+        << Icon({{{16, 16}, 32, red}, {{48, 48}, 32, green}, {{24, 24}, 32, blue}}) << QSize(48, 48)
+        << green;
     QTest::newRow("a header claiming 65535 images for one")
         << Icon({{{16, 16}, 32, red}}, 65535) << QSize(16, 16) << red;
 }

@@ -1,10 +1,9 @@
 // The bitmaps decoded without Qt's reader come out exactly as Qt's reader gives them, and
 // everything else is left to Qt's reader.
 
-#include <QtTest>
-
 #include <QBuffer>
 #include <QImageReader>
+#include <QtTest>
 
 #include "Sandbox.h"
 #include "platform/pictures/PlainBitmap.h"

@@ -3,12 +3,11 @@
 
 #include <unistd.h>
 
-#include <QtTest>
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QtTest>
 
 #include "Entries.h"
 #include "Sandbox.h"
@@ -100,7 +99,8 @@ void tst_Probe::wrongArguments_data()
     QTest::newRow("width without a value") << QStringList{"load", ".", ".bmp", "--width"};
     QTest::newRow("width not a number") << QStringList{"load", ".", ".bmp", "--width", "wide"};
     QTest::newRow("no threads") << QStringList{"load", ".", ".bmp", "--threads", "0"};
-    QTest::newRow("width below the window's least") << QStringList{"load", ".", ".bmp", "--width", "100"};
+    QTest::newRow("width below the window's least")
+        << QStringList{"load", ".", ".bmp", "--width", "100"};
     QTest::newRow("manual with too few values")
         << QStringList{"load", ".", ".bmp", "--manual", "1,2,3"};
     QTest::newRow("manual value not a number")
@@ -129,18 +129,19 @@ void tst_Probe::load_data()
     QTest::addColumn<QStringList>("pictures");
 
     QTest::newRow("natural order, blank cells counted")
-        << QStringList{"img10.bmp", "img9.bmp", ".hidden.bmp", "old.bmp/", "pipe.bmp|",
-                       "broken.bmp!", "gone.bmp>nowhere", "UP.BMP", "x.ico"}
-        << ".bmp" << " 8 [.bmp] Loaded"
-        << QStringList{".hidden.bmp", "broken.bmp", "gone.bmp", "img9.bmp", "img10.bmp",
-                       "old.bmp", "pipe.bmp", "UP.BMP"}
+        << QStringList{"img10.bmp",   "img9.bmp",         ".hidden.bmp", "old.bmp/", "pipe.bmp|",
+                       "broken.bmp!", "gone.bmp>nowhere", "UP.BMP",      "x.ico"}
+        << ".bmp"
+        << " 8 [.bmp] Loaded" << QStringList{".hidden.bmp", "broken.bmp", "gone.bmp", "img9.bmp",
+                                             "img10.bmp",   "old.bmp",    "pipe.bmp", "UP.BMP"}
         << QStringList{".hidden", "", "", "img9", "img10", "", "", "UP"}
         << QStringList{"yes", "no", "no", "yes", "yes", "no", "no", "yes"};
-    QTest::newRow("icons") << QStringList{"b.ico", "a.ICO", "c.bmp"} << ".ico" << " 2 [.ico] Loaded"
-                           << QStringList{"a.ICO", "b.ico"} << QStringList{"a", "b"}
-                           << QStringList{"yes", "yes"};
-    QTest::newRow("nothing matches") << QStringList{"c.bmp"} << ".ico" << " 0 [.ico] Loaded"
-                                     << QStringList{} << QStringList{} << QStringList{};
+    QTest::newRow("icons") << QStringList{"b.ico", "a.ICO", "c.bmp"} << ".ico"
+                           << " 2 [.ico] Loaded" << QStringList{"a.ICO", "b.ico"}
+                           << QStringList{"a", "b"} << QStringList{"yes", "yes"};
+    QTest::newRow("nothing matches")
+        << QStringList{"c.bmp"} << ".ico"
+        << " 0 [.ico] Loaded" << QStringList{} << QStringList{} << QStringList{};
 }
 
 void tst_Probe::load()
@@ -176,11 +177,17 @@ void tst_Probe::layout_data()
 
     QTest::newRow("automatic, 472 wide")
         << QStringList{}
-        << QList<QList<int>>{{10, 25, 40, 30}, {60, 25, 40, 30}, {110, 25, 40, 30}, {160, 25, 40, 30}}
+        << QList<QList<int>>{{10, 25, 40, 30},
+                             {60, 25, 40, 30},
+                             {110, 25, 40, 30},
+                             {160, 25, 40, 30}}
         << QList<int>{10, 10, 50, 45, 0, 15, 40, 30, 210, 10} << true;
     QTest::newRow("automatic, 200 wide: a new row")
         << QStringList{"--width", "200"}
-        << QList<QList<int>>{{10, 25, 40, 30}, {60, 25, 40, 30}, {110, 25, 40, 30}, {10, 70, 40, 30}}
+        << QList<QList<int>>{{10, 25, 40, 30},
+                             {60, 25, 40, 30},
+                             {110, 25, 40, 30},
+                             {10, 70, 40, 30}}
         << QList<int>{10, 10, 50, 45, 0, 15, 40, 30, 60, 55} << true;
     QTest::newRow("manual: scaled into the box")
         << QStringList{"--manual", "5,5,30,40,2,12,16,16"}
@@ -202,8 +209,8 @@ void tst_Probe::layout()
     QCOMPARE(PictureRects(run.json), rects);
     const QJsonObject layout = run.json["layout"].toObject();
     QList<int> got;
-    for (const char *name : {"CellX", "CellY", "CellW", "CellH", "ImgX", "ImgY", "ImgW", "ImgH",
-                             "XPos", "YPos"})
+    for (const char *name :
+         {"CellX", "CellY", "CellW", "CellH", "ImgX", "ImgY", "ImgW", "ImgH", "XPos", "YPos"})
         got << layout[name].toInt(-1);
     QCOMPARE(got, params);
     QCOMPARE(layout["AutoMode"].toBool(!autoMode), autoMode);
@@ -277,7 +284,8 @@ void tst_Probe::poolGivesTheSameGallery_data()
 {
     QTest::addColumn<QStringList>("extra");
     QTest::newRow("automatic") << QStringList{};
-    QTest::newRow("manual, narrow") << QStringList{"--width", "230", "--manual", "5,5,40,40,2,12,24,24"};
+    QTest::newRow("manual, narrow")
+        << QStringList{"--width", "230", "--manual", "5,5,40,40,2,12,24,24"};
 }
 
 void tst_Probe::poolGivesTheSameGallery()
@@ -285,10 +293,12 @@ void tst_Probe::poolGivesTheSameGallery()
     QFETCH(QStringList, extra);
 
     Sandbox sandbox;
-    QStringList patterns{"damaged.bmp!", "old.bmp/", "pipe.bmp|", "dangling.bmp>gone.bmp",
-                      ".hidden.bmp@12x9", "LOUD.BMP@70x30", "link.bmp>pic3.bmp"};
+    QStringList patterns{"damaged.bmp!",          "old.bmp/",         "pipe.bmp|",
+                         "dangling.bmp>gone.bmp", ".hidden.bmp@12x9", "LOUD.BMP@70x30",
+                         "link.bmp>pic3.bmp"};
     for (int i = 0; i < 60; ++i)
-        patterns << QStringLiteral("pic%1.bmp@%2x%3").arg(i).arg(8 + i * 5 % 90).arg(6 + i * 7 % 80);
+        patterns
+            << QStringLiteral("pic%1.bmp@%2x%3").arg(i).arg(8 + i * 5 % 90).arg(6 + i * 7 % 80);
     MakeEntries(sandbox, patterns);
     const QByteArray raw = MakeRawFile(sandbox, "raw\xfe.bmp", sandbox.PathOf("pic1.bmp"));
     const auto removeRaw = qScopeGuard([&] { ::unlink(raw.constData()); });

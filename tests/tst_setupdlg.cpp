@@ -1,6 +1,8 @@
 // The setup box: its controls, the editor edit, Browse, its modal results, and the settings
 // file that the Setup command writes and the main window reads at start.
 
+#include <sys/stat.h>
+
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -15,11 +17,9 @@
 #include "dialogs/Help.h"
 #include "dialogs/Setup.h"
 #include "platform/files/IniFile.h"
-#include <sys/stat.h>
 
 namespace {
 const QString Default = QStringLiteral("PBrush.Exe");
-
 
 ino_t InodeOf(const QString &path)
 {

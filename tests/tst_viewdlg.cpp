@@ -1,8 +1,6 @@
 // The viewing parameters dialog: its controls, what it copies in and out, the typing limit of
 // its boxes, the error of a box that does not convert, and the View command around it.
 
-#include <QtTest>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,11 +8,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QtTest>
 
 #include "ModalCatcher.h"
 #include "Sandbox.h"
-#include "common/Shared.h"
 #include "app/Main.h"
+#include "common/Shared.h"
 #include "dialogs/Help.h"
 #include "dialogs/View.h"
 #include "platform/controls/Fonts.h"
@@ -46,7 +45,7 @@ void Apply(const Values &v)
 
 QList<QComboBox *> BoxesInStoringOrder(TViewDlg *d)
 {
-    return {d->ImgHeight, d->ImgWidth, d->ImgTop,  d->ImgLeft,
+    return {d->ImgHeight,  d->ImgWidth,  d->ImgTop,  d->ImgLeft,
             d->CellHeight, d->CellWidth, d->CellTop, d->CellLeft};
 }
 
@@ -155,9 +154,9 @@ void tst_ViewDlg::form()
             order << w->objectName();
         w = w->nextInFocusChain();
     } while (w != d.OKBtn);
-    QCOMPARE(order, (QStringList{"OKBtn", "CancelBtn", "HelpBtn", "ImgHeight", "ImgWidth",
-                                 "ImgTop", "ImgLeft", "CellHeight", "CellWidth", "CellTop",
-                                 "CellLeft", "Automatic"}));
+    QCOMPARE(order, (QStringList{"OKBtn", "CancelBtn", "HelpBtn", "ImgHeight", "ImgWidth", "ImgTop",
+                                 "ImgLeft", "CellHeight", "CellWidth", "CellTop", "CellLeft",
+                                 "Automatic"}));
 }
 
 void tst_ViewDlg::boxes_data()
@@ -175,30 +174,39 @@ void tst_ViewDlg::boxes_data()
     const QStringList widths{"16", "20", "32", "40", "48", "60", "64", "96", "100", "128"};
     const QStringList offsets{"5", "10", "15", "20", "25", "30", "35", "40", "45", "50"};
 
-    QTest::newRow("cell height") << "CellHeight" << "CellParam" << QRect(89, 30, 80, 24)
-                                 << "Height of Cell" << heights << "Label3" << "&Height :"
-                                 << QRect(20, 39, 66, 20);
-    QTest::newRow("cell width") << "CellWidth" << "CellParam" << QRect(89, 69, 80, 24)
-                                << "Width of Cell" << widths << "Label4" << "&Width :"
-                                << QRect(20, 79, 59, 19);
-    QTest::newRow("cell top") << "CellTop" << "CellParam" << QRect(89, 108, 80, 24)
-                              << "Top Offset of Cell" << offsets << "Label5" << "&Top :"
-                              << QRect(20, 118, 45, 20);
-    QTest::newRow("cell left") << "CellLeft" << "CellParam" << QRect(89, 148, 80, 24)
-                               << "Left Offset of Cell" << offsets << "Label6" << "&Left :"
-                               << QRect(20, 158, 42, 19);
-    QTest::newRow("image height, its label given the box") << "ImgHeight" << "ImgParam"
-        << QRect(89, 30, 80, 24) << "Height of Image" << heights << "Label1" << "&Height :"
-        << QRect(20, 39, 66, 20);
-    QTest::newRow("image width, its label given the box") << "ImgWidth" << "ImgParam"
-        << QRect(89, 69, 80, 24) << "Width of Image" << widths << "Label2" << "&Width :"
-        << QRect(20, 79, 59, 19);
-    QTest::newRow("image top") << "ImgTop" << "ImgParam" << QRect(89, 108, 80, 24)
+    QTest::newRow("cell height") << "CellHeight"
+                                 << "CellParam" << QRect(89, 30, 80, 24) << "Height of Cell"
+                                 << heights << "Label3"
+                                 << "&Height :" << QRect(20, 39, 66, 20);
+    QTest::newRow("cell width") << "CellWidth"
+                                << "CellParam" << QRect(89, 69, 80, 24) << "Width of Cell" << widths
+                                << "Label4"
+                                << "&Width :" << QRect(20, 79, 59, 19);
+    QTest::newRow("cell top") << "CellTop"
+                              << "CellParam" << QRect(89, 108, 80, 24) << "Top Offset of Cell"
+                              << offsets << "Label5"
+                              << "&Top :" << QRect(20, 118, 45, 20);
+    QTest::newRow("cell left") << "CellLeft"
+                               << "CellParam" << QRect(89, 148, 80, 24) << "Left Offset of Cell"
+                               << offsets << "Label6"
+                               << "&Left :" << QRect(20, 158, 42, 19);
+    QTest::newRow("image height, its label given the box")
+        << "ImgHeight"
+        << "ImgParam" << QRect(89, 30, 80, 24) << "Height of Image" << heights << "Label1"
+        << "&Height :" << QRect(20, 39, 66, 20);
+    QTest::newRow("image width, its label given the box")
+        << "ImgWidth"
+        << "ImgParam" << QRect(89, 69, 80, 24) << "Width of Image" << widths << "Label2"
+        << "&Width :" << QRect(20, 79, 59, 19);
+    QTest::newRow("image top") << "ImgTop"
+                               << "ImgParam" << QRect(89, 108, 80, 24)
                                << "Top Offset of Image from Cell" << offsets << "Label7"
                                << "&Top :" << QRect(20, 118, 45, 20);
-    QTest::newRow("image left, starting at 0") << "ImgLeft" << "ImgParam"
-        << QRect(89, 148, 80, 24) << "Left Offset of Image within Cell"
-        << (QStringList{"0"} + offsets) << "Label8" << "&Left :" << QRect(20, 158, 42, 19);
+    QTest::newRow("image left, starting at 0")
+        << "ImgLeft"
+        << "ImgParam" << QRect(89, 148, 80, 24) << "Left Offset of Image within Cell"
+        << (QStringList{"0"} + offsets) << "Label8"
+        << "&Left :" << QRect(20, 158, 42, 19);
 }
 
 void tst_ViewDlg::boxes()
@@ -240,15 +248,22 @@ void tst_ViewDlg::typingLimit_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("three typed characters, no more") << "" << false << 0 << "1234" << "123";
-    QTest::newRow("typing replaces a selection") << "64" << true << 0 << "128" << "128";
-    QTest::newRow("a longer value put in shows whole") << "12345" << false << 0 << "" << "12345";
-    QTest::newRow("no typing onto a longer value") << "12345" << false << 0 << "6" << "12345";
-    QTest::newRow("a longer value can be shortened") << "12345" << false << 1 << "" << "1234";
-    QTest::newRow("shortened below the limit, the limit holds")
-        << "12345" << false << 3 << "345" << "123";
-    QTest::newRow("no completion from the list") << "" << false << 0 << "1" << "1";
-    QTest::newRow("any characters may be typed") << "" << false << 0 << "a $" << "a $";
+    QTest::newRow("three typed characters, no more") << "" << false << 0 << "1234"
+                                                     << "123";
+    QTest::newRow("typing replaces a selection") << "64" << true << 0 << "128"
+                                                 << "128";
+    QTest::newRow("a longer value put in shows whole") << "12345" << false << 0 << ""
+                                                       << "12345";
+    QTest::newRow("no typing onto a longer value") << "12345" << false << 0 << "6"
+                                                   << "12345";
+    QTest::newRow("a longer value can be shortened") << "12345" << false << 1 << ""
+                                                     << "1234";
+    QTest::newRow("shortened below the limit, the limit holds") << "12345" << false << 3 << "345"
+                                                                << "123";
+    QTest::newRow("no completion from the list") << "" << false << 0 << "1"
+                                                 << "1";
+    QTest::newRow("any characters may be typed") << "" << false << 0 << "a $"
+                                                 << "a $";
 }
 
 void tst_ViewDlg::typingLimit()
@@ -284,10 +299,11 @@ void tst_ViewDlg::okKeepsValues_data()
     QTest::addColumn<Values>("values");
     QTest::addColumn<QStringList>("shown"); // the boxes' texts, in the same order
 
-    QTest::newRow("automatic defaults") << Values{64, 64, 15, 0, 40, 50, 10, 10, 1}
-                                        << QStringList{"64", "64", "15", "0", "40", "50", "10", "10"};
-    QTest::newRow("manual values") << Manual
-                                   << QStringList{"30", "31", "12", "3", "60", "61", "7", "8"};
+    QTest::newRow("automatic defaults")
+        << Values{64, 64, 15, 0, 40, 50, 10, 10, 1}
+        << QStringList{"64", "64", "15", "0", "40", "50", "10", "10"};
+    QTest::newRow("manual values")
+        << Manual << QStringList{"30", "31", "12", "3", "60", "61", "7", "8"};
     QTest::newRow("more than three digits and the 16-bit ends")
         << Values{32767, -32768, 1234, -999, 1000, 4096, -1, 0, 1}
         << QStringList{"32767", "-32768", "1234", "-999", "1000", "4096", "-1", "0"};

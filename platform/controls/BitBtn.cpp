@@ -22,16 +22,16 @@ public:
         }
         const QRect area = button->rect;
         const QIcon::Mode mode = button->state & State_Enabled ? QIcon::Normal : QIcon::Disabled;
-        const QPixmap picture = button->icon.pixmap(button->iconSize, painter->device()->devicePixelRatioF(), mode);
+        const QPixmap picture =
+            button->icon.pixmap(button->iconSize, painter->device()->devicePixelRatioF(), mode);
         const QSize size = button->iconSize;
         const QRect pictureRect(area.left() + 2, area.top() + (area.height() - size.height()) / 2,
                                 size.width(), size.height());
         painter->drawPixmap(pictureRect, picture);
         const QRect captionRect(pictureRect.right() + 1, area.top(),
                                 area.right() - pictureRect.right(), area.height());
-        drawItemText(painter, captionRect, Qt::AlignCenter | Qt::TextShowMnemonic,
-                     button->palette, button->state & State_Enabled, button->text,
-                     QPalette::ButtonText);
+        drawItemText(painter, captionRect, Qt::AlignCenter | Qt::TextShowMnemonic, button->palette,
+                     button->state & State_Enabled, button->text, QPalette::ButtonText);
     }
 };
 

@@ -1,19 +1,20 @@
 #include "platform/controls/TDirectoryListBox.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QStyle>
 
-#include "platform/files/DirSearch.h"
-#include "platform/forms/ErrorBox.h"
 #include "platform/controls/ListRows.h"
-#include "platform/files/Paths.h"
 #include "platform/controls/TFileListBox.h"
+#include "platform/files/DirSearch.h"
+#include "platform/files/Paths.h"
+#include "platform/forms/ErrorBox.h"
 
 namespace {
 
@@ -124,8 +125,8 @@ void TDirectoryListBox::Rebuild()
 
     // Hidden folders stay out of the way, as in the file list; a name that is not valid
     // UTF-8 cannot be entered by name, so it is left out too.
-    for (const DirEntry &entry : DirSearch(JoinPath(m_directory, QStringLiteral("*")),
-                                           faDirectory)) {
+    for (const DirEntry &entry :
+         DirSearch(JoinPath(m_directory, QStringLiteral("*")), faDirectory)) {
         if ((entry.Attr & faDirectory) && entry.ValidName)
             add(closed, entry.Name, JoinPath(m_directory, entry.Name), level + 1);
     }

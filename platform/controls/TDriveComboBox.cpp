@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-#include "platform/forms/ErrorBox.h"
 #include "platform/controls/TDirectoryListBox.h"
+#include "platform/forms/ErrorBox.h"
 
 namespace {
 
@@ -75,8 +75,7 @@ void TDriveComboBox::SetDirList(TDirectoryListBox *dirList)
     m_dirList = dirList;
     if (!m_dirList)
         return;
-    connect(m_dirList, &TDirectoryListBox::DirectoryChanged, this,
-            &TDriveComboBox::DirectoryMoved);
+    connect(m_dirList, &TDirectoryListBox::DirectoryChanged, this, &TDriveComboBox::DirectoryMoved);
     DirectoryMoved(m_dirList->Directory());
 }
 

@@ -1,7 +1,7 @@
 #include "platform/controls/TFileListBox.h"
 
-#include "platform/files/DirSearch.h"
 #include "platform/controls/ListRows.h"
+#include "platform/files/DirSearch.h"
 #include "platform/files/Paths.h"
 
 TFileListBox::TFileListBox(QWidget *parent)

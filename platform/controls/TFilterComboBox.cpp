@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "platform/forms/ErrorBox.h"
 #include "platform/controls/TFileListBox.h"
+#include "platform/forms/ErrorBox.h"
 
 TFilterComboBox::TFilterComboBox(QWidget *parent) : QComboBox(parent)
 {

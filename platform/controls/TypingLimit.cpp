@@ -31,4 +31,3 @@ void LimitTyping(QLineEdit *edit, qsizetype limit)
         edit->setCursorPosition(int(head + room));
     });
 }
-

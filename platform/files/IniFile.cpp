@@ -97,8 +97,8 @@ struct Parsed {
 
 QString StripQuotes(const QString &value)
 {
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
-        value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+        && value.back() == value.front())
         return value.mid(1, value.size() - 2);
     return value;
 }
@@ -207,9 +207,9 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
 {
     const Exception failed(QStringLiteral("Unable to write to ") + m_fileName);
     // Such names and values would not read back, or would break the file's lines.
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value) ||
-        section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('=')) ||
-        section.trimmed() != section || key.trimmed() != key || key.isEmpty())
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)
+        || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('='))
+        || section.trimmed() != section || key.trimmed() != key || key.isEmpty())
         throw failed;
 
     QByteArray bytes;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <utility>
+
+#include <QString>
 
 // The settings file named after a program: its path up to the first "." of the file's own
 // name (folders may hold dots of their own), then ".Ini".

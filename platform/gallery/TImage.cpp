@@ -5,7 +5,6 @@
 
 #include <QPainter>
 
-
 void TImage::SetPicture(QImage picture)
 {
     m_picture = std::move(picture);

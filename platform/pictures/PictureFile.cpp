@@ -17,8 +17,8 @@ namespace {
 // The kind is checked on the open descriptor, so a swap after a check cannot fool it.
 int OpenRegularFile(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     struct stat st;
@@ -59,8 +59,8 @@ IconDirectory ScanIconDirectory(const QByteArray &bytes)
         dir.count = i + 1;
 
         const int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
-        const int bits = qFromLittleEndian<quint16>(e + 6)
-                         * std::max<int>(1, qFromLittleEndian<quint16>(e + 4));
+        const int bits =
+            qFromLittleEndian<quint16>(e + 6) * std::max<int>(1, qFromLittleEndian<quint16>(e + 4));
         const int colours = bits ? bits : (e[2] ? e[2] : 256);
         const bool is32 = w == 32 && h == 32;
         if (is32 ? (!bestIs32 || colours > bestColours) : (!bestIs32 && w * h > bestArea)) {
