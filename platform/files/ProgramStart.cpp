@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -64,13 +63,4 @@ QString QuotedProgramPath(const QString &path)
     QString quoted = path;
     quoted.replace(QLatin1Char('"'), QStringLiteral("\"\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-void ShowErrorDlg(const QString &message)
-{
-    QString shown = message;
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), shown, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
 }

@@ -13,7 +13,3 @@ int StartProgram(const QString &command, const QString &lastArgument);
 
 // A path as one word of such a command: quoted when it holds a blank or a quote.
 QString QuotedProgramPath(const QString &path);
-
-// The error kind of message box: caption "Error", stop icon, one OK button. A carriage return
-// in the message starts a new line.
-void ShowErrorDlg(const QString &message);

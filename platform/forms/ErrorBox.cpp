@@ -9,3 +9,12 @@ void ShowErrorBox(const QString &message)
                     message + QLatin1Char('.'), QMessageBox::Ok);
     box.exec();
 }
+
+void ShowErrorDlg(const QString &message)
+{
+    QString shown = message;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), shown, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}

@@ -13,6 +13,10 @@
 // and the message with a full stop added.
 void ShowErrorBox(const QString &message);
 
+// The error kind of message box: caption "Error", stop icon, one OK button. A carriage return
+// in the message starts a new line.
+void ShowErrorDlg(const QString &message);
+
 // Runs a handler so that no error escapes it: what escapes is shown in the error box and the
 // program goes on. Every handler is connected through this, so no handler writes its own try.
 template <typename Handler> void Guarded(Handler &&handler) noexcept
