@@ -27,7 +27,7 @@ QPoint AboutBoxPos(const QRect &mainFrame, int formWidth)
     return {mainFrame.left() + difference / 2, mainFrame.top() + 50};
 }
 
-TAboutBoxDlg::TAboutBoxDlg(QObject *Owner) : QObject(Owner), Image(std::make_unique<TImage>())
+TAboutBoxDlg::TAboutBoxDlg(QObject *Owner) : QObject(Owner), Image(std::make_unique<TImage>(this))
 {
     // The title was set before the main window, and this component with it, was made.
     if (ProductName.isEmpty())

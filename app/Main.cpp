@@ -31,9 +31,10 @@ namespace {
 
 const QString CopiedNotice = QStringLiteral("Copied to clipboard");
 
-TMainForm *Main()
+// The window that a cell's picture reports to.
+TMainForm *OwnerForm(const TControl *control)
 {
-    return static_cast<TMainForm *>(MainForm);
+    return static_cast<TMainForm *>(control->Owner());
 }
 
 const QFont &CaptionFont()
@@ -63,7 +64,7 @@ const QCursor &DragCursor()
 // ---- TCombo ----------------------------------------------------------------------------------
 
 TCombo::TCombo(TMainForm &Owner)
-    : _Image(std::make_unique<TImage>()), _Label(std::make_unique<TLabel>()),
+    : _Image(std::make_unique<TImage>(&Owner)), _Label(std::make_unique<TLabel>(&Owner)),
       FileName(Owner.LoadName)
 {
     _Image->SetParent(Owner.Display);
@@ -75,9 +76,11 @@ TCombo::TCombo(TMainForm &Owner)
         if (_Image->Empty())
             return;
         Setup(1);
-        _Image->OnClick = [](TImage *sender) { Guarded([sender] { Main()->ImageClick(sender); }); };
-        _Image->OnDblClick = [](TImage *sender) {
-            Guarded([sender] { Main()->ImageDblClick(sender); });
+        _Image->OnClick = [](TControl *sender) {
+            Guarded([sender] { OwnerForm(sender)->ImageClick(sender); });
+        };
+        _Image->OnDblClick = [](TControl *sender) {
+            Guarded([sender] { OwnerForm(sender)->ImageDblClick(sender); });
         };
         _Image->Cursor = DragCursor();
         _Label->SetFont(CaptionFont());
@@ -116,7 +119,7 @@ void TCombo::Setup(qint16 Mode)
     P.Invalidate();
 
     XPos += CellW;
-    if (XPos + CellW > Main()->Display->width()) {
+    if (XPos + CellW > OwnerForm(&P)->Display->width()) {
         YPos += CellH;
         XPos = CellX;
     }
@@ -260,7 +263,7 @@ void TMainForm::ClearClick()
     update();
 }
 
-const TCombo *TMainForm::CellOf(const TImage *image) const
+const TCombo *TMainForm::CellOf(const TControl *image) const
 {
     const auto it = std::find_if(Combos.cbegin(), Combos.cend(), [image](const TCombo *cell) {
         return cell->_Image.get() == image;
@@ -268,7 +271,7 @@ const TCombo *TMainForm::CellOf(const TImage *image) const
     return it == Combos.cend() ? nullptr : *it;
 }
 
-void TMainForm::ImageClick(TImage *Sender)
+void TMainForm::ImageClick(TControl *Sender)
 {
     const TCombo *cell = CellOf(Sender);
     if (!cell)
@@ -287,7 +290,7 @@ void TMainForm::ImageClick(TImage *Sender)
     Timer1->start();
 }
 
-void TMainForm::ImageDblClick(TImage *Sender)
+void TMainForm::ImageDblClick(TControl *Sender)
 {
     const TCombo *cell = CellOf(Sender);
     if (!cell)

@@ -13,6 +13,7 @@
 class PictureDecoder;
 class QTimer;
 class TAboutBoxWZ;
+class TControl;
 class TImage;
 class TLabel;
 class TMainForm;
@@ -52,8 +53,8 @@ public:
     void SetupClick();
     void HelpClick();
     void CopyClick();
-    void ImageClick(TImage *Sender);
-    void ImageDblClick(TImage *Sender);
+    void ImageClick(TControl *Sender);
+    void ImageDblClick(TControl *Sender);
     void Timer1Timer();
     void About1Click();
 
@@ -91,7 +92,7 @@ private:
     void ReadSettings();
     void WriteSettings();
     // The cell whose picture this is, or nullptr.
-    const TCombo *CellOf(const TImage *image) const;
+    const TCombo *CellOf(const TControl *image) const;
 
     FrameThrottle m_statusRepaint;
     // While a folder loads: its pictures, read ahead, and the entry whose cell is being made.

@@ -186,7 +186,7 @@ void tst_CellActions::mouse()
     const QPoint over = OverFirstPicture(form, viewport);
     const QPoint beside = form.Combos.last()->_Image->BoundsRect().bottomRight() + QPoint(30, 30);
     const QPoint blank(4, 4);
-    QVERIFY(!form.Display->ImageAt(blank));
+    QVERIFY(!form.Display->ControlAt(blank));
 
     if (gesture == "click") {
         QTest::mouseClick(viewport, Qt::LeftButton, {}, over);

@@ -215,8 +215,9 @@ void tst_MainForm::brokenPictureGivesBlankCell()
 
     // The blank cell lies in front of the first picture but lets its clicks through.
     const QPoint overFirst = form.Combos[0]->_Image->BoundsRect().center();
-    QCOMPARE(form.Display->ImageAt(overFirst), form.Combos[0]->_Image.get());
-    QCOMPARE(form.Display->ImageAt(QPoint(100, 100)), nullptr);
+    QCOMPARE(form.Display->ControlAt(overFirst),
+             static_cast<TControl *>(form.Combos[0]->_Image.get()));
+    QCOMPARE(form.Display->ControlAt(QPoint(100, 100)), nullptr);
 }
 
 void tst_MainForm::clear()

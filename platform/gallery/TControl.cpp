@@ -1,23 +1,7 @@
 #include "platform/gallery/TControl.h"
 
-#include "platform/gallery/TScrollBox.h"
-
-TControl::~TControl()
-{
-    SetParent(nullptr);
-}
-
-void TControl::SetParent(TScrollBox *parent)
-{
-    if (parent == m_parent)
-        return;
-    if (m_parent)
-        m_parent->Remove(this);
-    m_parent = parent;
-    if (m_parent)
-        m_parent->Insert(this);
-    ParentChanged();
-}
+// The link to the parent (SetParent, Invalidate and the destructor that ends it) is kept with
+// the gallery's list of controls, in TScrollBox.cpp: the two sides change together.
 
 void TControl::SetPos(int left, int top)
 {
@@ -33,10 +17,4 @@ void TControl::SetSize(int width, int height)
         return;
     m_bounds.setSize({width, height});
     Invalidate();
-}
-
-void TControl::Invalidate() const
-{
-    if (m_parent)
-        m_parent->ControlsChanged();
 }

@@ -1,19 +1,27 @@
 #pragma once
 
+#include <functional>
+
+#include <QCursor>
 #include <QRect>
 
+class QObject;
 class QPainter;
 class TScrollBox;
 
 // A light control drawn by its parent gallery: no window, no QObject, just a rectangle in the
-// gallery's content coordinates (from the top of the scrolled content, in 32 bits).
+// gallery's content coordinates (from the top of the scrolled content, in 32 bits). Its owner
+// is the window whose handlers it reports to; its parent only shows it.
 class TControl
 {
 public:
+    using Handler = std::function<void(TControl *sender)>;
+
     TControl(const TControl &) = delete;
     TControl &operator=(const TControl &) = delete;
     virtual ~TControl();
 
+    QObject *Owner() const { return m_owner; }
     TScrollBox *Parent() const { return m_parent; }
     // Puts the control on a gallery (in front of those already there) or takes it off (nullptr).
     void SetParent(TScrollBox *parent);
@@ -31,11 +39,17 @@ public:
 
     virtual void Paint(QPainter &painter) const = 0;
 
+    // Routed to the control by its gallery; a control without OnClick lets the mouse through.
+    Handler OnClick;
+    Handler OnDblClick;
+    QCursor Cursor;
+
 protected:
-    explicit TControl(QRect bounds) : m_bounds(bounds) {}
+    TControl(QObject *owner, QRect bounds) : m_owner(owner), m_bounds(bounds) {}
     virtual void ParentChanged() {}
 
 private:
+    QObject *const m_owner;
     QRect m_bounds;
     TScrollBox *m_parent = nullptr;
 };

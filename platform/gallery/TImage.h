@@ -1,20 +1,14 @@
 #pragma once
 
-#include <functional>
-
-#include <QCursor>
 #include <QImage>
 
 #include "platform/gallery/TControl.h"
 
-// The picture control: shows a picture, sizes itself to it when AutoSize is on,
-// and reports clicks and double clicks routed to it by the gallery.
+// The picture control: shows a picture and sizes itself to it when AutoSize is on.
 class TImage : public TControl
 {
 public:
-    using Handler = std::function<void(TImage *sender)>;
-
-    TImage() : TControl({0, 0, 105, 105}) {}
+    explicit TImage(QObject *owner) : TControl(owner, {0, 0, 105, 105}) {}
 
     const QImage &Picture() const { return m_picture; }
     bool Empty() const { return m_picture.isNull(); }
@@ -28,10 +22,6 @@ public:
     // picture down into that box keeping its proportions, never below 1 pixel a side; an empty
     // picture keeps the control's size.
     void FitPictureInto(int width, int height);
-
-    Handler OnClick;
-    Handler OnDblClick;
-    QCursor Cursor;
 
     void Paint(QPainter &painter) const override;
 

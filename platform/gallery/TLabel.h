@@ -10,7 +10,7 @@
 class TLabel : public TControl
 {
 public:
-    TLabel() : TControl({0, 0, 0, 0}) {}
+    explicit TLabel(QObject *owner) : TControl(owner, {0, 0, 0, 0}) {}
 
     const QString &Caption() const { return m_caption; }
     void SetCaption(const QString &caption);

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "platform/gallery/TImage.h"
+#include "platform/gallery/TControl.h"
 
 TScrollBox::TScrollBox(QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -21,6 +21,29 @@ TScrollBox::~TScrollBox()
     // Controls that outlive the gallery must not reach back into it.
     for (TControl *control : std::vector<TControl *>(m_controls))
         control->SetParent(nullptr);
+}
+
+TControl::~TControl()
+{
+    SetParent(nullptr);
+}
+
+void TControl::SetParent(TScrollBox *parent)
+{
+    if (parent == m_parent)
+        return;
+    if (m_parent)
+        m_parent->Remove(this);
+    m_parent = parent;
+    if (m_parent)
+        m_parent->Insert(this);
+    ParentChanged();
+}
+
+void TControl::Invalidate() const
+{
+    if (m_parent)
+        m_parent->ControlsChanged();
 }
 
 void TScrollBox::Insert(TControl *control)
@@ -68,14 +91,13 @@ QPoint TScrollBox::ToContent(QPoint viewportPos) const
     return viewportPos + QPoint(0, verticalScrollBar()->value());
 }
 
-TImage *TScrollBox::ImageAt(QPoint pos) const
+TControl *TScrollBox::ControlAt(QPoint pos) const
 {
     const QPoint p = ToContent(pos);
     for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) {
-        auto *image = dynamic_cast<TImage *>(*it);
-        // A picture without a click handler (a blank cell) lets the click through.
-        if (image && image->OnClick && image->BoundsRect().contains(p))
-            return image;
+        // A control without a click handler (a caption, a blank cell) lets the click through.
+        if ((*it)->OnClick && (*it)->BoundsRect().contains(p))
+            return *it;
     }
     return nullptr;
 }
@@ -107,15 +129,15 @@ void TScrollBox::scrollContentsBy(int, int)
 void TScrollBox::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
-        m_pressed = ImageAt(event->position().toPoint());
+        m_pressed = ControlAt(event->position().toPoint());
 }
 
 void TScrollBox::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    TImage *pressed = std::exchange(m_pressed, nullptr);
-    if (pressed && ImageAt(event->position().toPoint()) == pressed)
+    TControl *pressed = std::exchange(m_pressed, nullptr);
+    if (pressed && ControlAt(event->position().toPoint()) == pressed)
         pressed->OnClick(pressed);
 }
 
@@ -125,8 +147,8 @@ void TScrollBox::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     // The second press of a quick pair is the double click; its release reports no click.
     m_pressed = nullptr;
-    if (TImage *image = ImageAt(event->position().toPoint()); image && image->OnDblClick)
-        image->OnDblClick(image);
+    if (TControl *control = ControlAt(event->position().toPoint()); control && control->OnDblClick)
+        control->OnDblClick(control);
 }
 
 void TScrollBox::mouseMoveEvent(QMouseEvent *event)
@@ -141,8 +163,8 @@ void TScrollBox::leaveEvent(QEvent *)
 
 void TScrollBox::UpdateCursor(QPoint pos)
 {
-    const TImage *image = ImageAt(pos);
-    const QCursor cursor = image ? image->Cursor : QCursor(Qt::ArrowCursor);
+    const TControl *control = ControlAt(pos);
+    const QCursor cursor = control ? control->Cursor : QCursor(Qt::ArrowCursor);
     if (viewport()->cursor().shape() != cursor.shape() || cursor.shape() == Qt::BitmapCursor)
         viewport()->setCursor(cursor);
 }

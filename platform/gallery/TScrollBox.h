@@ -5,10 +5,9 @@
 #include <QAbstractScrollArea>
 
 class TControl;
-class TImage;
 
 // The gallery: shows the light controls put on it, in the order they came (later ones in
-// front), and routes the mouse to the topmost picture that has a click handler. It owns
+// front), and routes the mouse to the topmost control that has a click handler. It owns
 // none of them. Its vertical range follows the lowest control; it never scrolls sideways.
 class TScrollBox : public QAbstractScrollArea
 {
@@ -19,8 +18,8 @@ public:
     ~TScrollBox() override;
 
     const std::vector<TControl *> &Controls() const { return m_controls; }
-    // The picture that a click at pos (viewport coordinates) reaches, or nullptr.
-    TImage *ImageAt(QPoint pos) const;
+    // The control that a click at pos (viewport coordinates) reaches, or nullptr.
+    TControl *ControlAt(QPoint pos) const;
     // The content's coordinates of a viewport position.
     QPoint ToContent(QPoint viewportPos) const;
 
@@ -46,6 +45,6 @@ private:
     void UpdateCursor(QPoint pos);
 
     std::vector<TControl *> m_controls;
-    TImage *m_pressed = nullptr;
+    TControl *m_pressed = nullptr;
     bool m_changePending = false;
 };
