@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QtTest>
 
+#include "Corpus.h"
 #include "Entries.h"
 #include "ModalCatcher.h"
 #include "PaintRecorder.h"
@@ -417,6 +418,7 @@ void tst_Load::throughTheDialog()
 
 void tst_Load::corpus_data()
 {
+    SKIP_WITHOUT_CORPUS();
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("allPictures");
 
@@ -430,7 +432,7 @@ void tst_Load::corpus()
     QFETCH(QString, folder);
     QFETCH(bool, allPictures);
 
-    const QString path = QStringLiteral(VISTARO_CORPUS "/bmpsuite/") + folder;
+    const QString path = CorpusFolder(folder);
     const QStringList files = QDir(path).entryList({"*.bmp"}, QDir::Files);
     QVERIFY(!files.isEmpty());
     const QString before = QDir::currentPath();

@@ -6,15 +6,11 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "Corpus.h"
 #include "Sandbox.h"
 #include "platform/pictures/PictureFile.h"
 
 namespace {
-
-QString Corpus(const QString &sub)
-{
-    return QStringLiteral(VISTARO_CORPUS "/bmpsuite/") + sub;
-}
 
 // The size a bitmap's own header states.
 QSize HeaderSize(const QString &path)
@@ -98,10 +94,9 @@ private slots:
 
 void tst_Pictures::goodCorpusLoadsAtItsSize_data()
 {
+    SKIP_WITHOUT_CORPUS();
     QTest::addColumn<QString>("path");
-    const QDir dir(Corpus("g"));
-    if (!dir.exists())
-        QSKIP("the picture corpus is not beside the project");
+    const QDir dir(CorpusFolder("g"));
     for (const QString &name : dir.entryList({"*.bmp"}, QDir::Files))
         QTest::newRow(qPrintable(name)) << dir.filePath(name);
 }
@@ -116,14 +111,13 @@ void tst_Pictures::goodCorpusLoadsAtItsSize()
 
 void tst_Pictures::otherCorpusNeverFails_data()
 {
+    SKIP_WITHOUT_CORPUS();
     QTest::addColumn<QString>("path");
     for (const QString sub : {"q", "b"}) {
-        const QDir dir(Corpus(sub));
+        const QDir dir(CorpusFolder(sub));
         for (const QString &name : dir.entryList({"*.bmp"}, QDir::Files))
             QTest::newRow(qPrintable(sub + "/" + name)) << dir.filePath(name);
     }
-    if (QTest::currentDataTag() == nullptr && !QDir(Corpus("q")).exists())
-        QSKIP("the picture corpus is not beside the project");
 }
 
 void tst_Pictures::otherCorpusNeverFails()

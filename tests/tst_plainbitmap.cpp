@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QtTest>
 
+#include "Corpus.h"
 #include "Sandbox.h"
 #include "platform/pictures/PlainBitmap.h"
 
@@ -117,14 +118,13 @@ void tst_PlainBitmap::sameAsQt()
 
 void tst_PlainBitmap::corpusAgreesWithQt_data()
 {
+    SKIP_WITHOUT_CORPUS();
     QTest::addColumn<QString>("path");
     for (const QString sub : {"g", "q", "b"}) {
-        const QDir dir(QStringLiteral(VISTARO_CORPUS "/bmpsuite/") + sub);
+        const QDir dir(CorpusFolder(sub));
         for (const QString &name : dir.entryList({"*.bmp"}, QDir::Files))
             QTest::newRow(qPrintable(sub + "/" + name)) << dir.filePath(name);
     }
-    if (!QDir(QStringLiteral(VISTARO_CORPUS)).exists())
-        QSKIP("the picture corpus is not beside the project");
 }
 
 void tst_PlainBitmap::corpusAgreesWithQt()

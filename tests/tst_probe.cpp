@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "Corpus.h"
 #include "Entries.h"
 #include "Sandbox.h"
 
@@ -257,6 +258,7 @@ void tst_Probe::nameThatIsNotUtf8()
 
 void tst_Probe::corpus_data()
 {
+    SKIP_WITHOUT_CORPUS();
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("allPictures");
 
@@ -270,7 +272,7 @@ void tst_Probe::corpus()
     QFETCH(QString, folder);
     QFETCH(bool, allPictures);
 
-    const QString path = QStringLiteral(VISTARO_CORPUS "/bmpsuite/") + folder;
+    const QString path = CorpusFolder(folder);
     const QStringList files = QDir(path).entryList({"*.bmp"}, QDir::Files);
     const Run run = Probe({"load", path, ".bmp"});
     QCOMPARE(run.exitCode, 0);
