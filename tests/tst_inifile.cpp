@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include "Entries.h"
 #include "Sandbox.h"
 #include "platform/files/IniFile.h"
 #include "platform/forms/Exception.h"
@@ -140,32 +141,24 @@ void tst_IniFile::read()
 
 void tst_IniFile::readOnlyRegularFiles_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("folder") << "folder" << Default;
-    QTest::newRow("FIFO, which would block a read") << "fifo" << Default;
-    QTest::newRow("device") << "device" << Default;
-    QTest::newRow("link to a settings file") << "link"
+    QTest::newRow("folder") << "vistaro.Ini/" << Default;
+    QTest::newRow("FIFO, which would block a read") << "vistaro.Ini|" << Default;
+    QTest::newRow("device") << "vistaro.Ini>/dev/zero" << Default;
+    QTest::newRow("link to a settings file") << "vistaro.Ini>real"
                                              << "gimp";
-    QTest::newRow("dangling link") << "dangling" << Default;
+    QTest::newRow("dangling link") << "vistaro.Ini>gone" << Default;
 }
 
 void tst_IniFile::readOnlyRegularFiles()
 {
-    QFETCH(QString, kind);
+    QFETCH(QString, entry);
     QFETCH(QString, expected);
     Sandbox box;
+    box.File(QStringLiteral("real"), "[Editor]\nName=gimp\n");
+    MakeEntries(box, {entry});
     const QString path = box.PathOf(QStringLiteral("vistaro.Ini"));
-    if (kind == "folder")
-        QVERIFY(QDir().mkdir(path));
-    else if (kind == "fifo")
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    else if (kind == "device")
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-    else if (kind == "link")
-        QVERIFY(QFile::link(box.File(QStringLiteral("real"), "[Editor]\nName=gimp\n"), path));
-    else
-        QVERIFY(QFile::link(box.PathOf(QStringLiteral("gone")), path));
     QCOMPARE(IniFile(path).ReadString(QStringLiteral("Editor"), QStringLiteral("Name"), Default),
              expected);
 }
@@ -305,9 +298,9 @@ void tst_IniFile::failedWrite()
         box.File(QStringLiteral("bin"), "a program");
         path = box.PathOf(QStringLiteral("bin/vistaro.Ini"));
     } else if (kind == "folder") {
-        QVERIFY(QDir().mkdir(path));
+        MakeEntries(box, {QStringLiteral("vistaro.Ini/")});
     } else if (kind == "fifo") {
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        MakeEntries(box, {QStringLiteral("vistaro.Ini|")});
     } else {
         before = "[Editor]\nName=old\n";
         if (kind == "large")
@@ -336,8 +329,8 @@ void tst_IniFile::writeThroughLink()
     Sandbox box;
     const QString target = box.File(QStringLiteral("real.Ini"), "[Editor]\nName=old\n");
     QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    MakeEntries(box, {QStringLiteral("vistaro.Ini>real.Ini")});
     const QString link = box.PathOf(QStringLiteral("vistaro.Ini"));
-    QVERIFY(QFile::link(target, link));
 
     IniFile(link).WriteString(QStringLiteral("Editor"), QStringLiteral("Name"),
                               QStringLiteral("gimp"));

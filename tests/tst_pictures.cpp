@@ -1,12 +1,11 @@
 // Reading picture files: the robustness corpus, files that are not pictures, entries that
 // must never be opened, and the choice of image in an icon.
 
-#include <sys/stat.h>
-
 #include <QtEndian>
 #include <QtTest>
 
 #include "Corpus.h"
+#include "Entries.h"
 #include "Sandbox.h"
 #include "platform/pictures/PictureFile.h"
 
@@ -86,6 +85,7 @@ private slots:
     void otherCorpusNeverFails();
     void notPictures_data();
     void notPictures();
+    void neverOpensWhatIsNotAFile_data();
     void neverOpensWhatIsNotAFile();
     void extensionIgnoresCase();
     void iconImageChoice_data();
@@ -151,22 +151,29 @@ void tst_Pictures::notPictures()
     QVERIFY(ReadPictureFile(sandbox.File("x.bmp", content)).isNull());
 }
 
+void tst_Pictures::neverOpensWhatIsNotAFile_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QSize>("expected");
+    // Opening a FIFO for reading would wait for a writer for ever.
+    QTest::newRow("FIFO") << QStringList{"x.bmp|"} << QSize();
+    QTest::newRow("folder") << QStringList{"x.bmp/"} << QSize();
+    QTest::newRow("dangling link") << QStringList{"x.bmp>gone.bmp"} << QSize();
+    QTest::newRow("missing file") << QStringList{} << QSize();
+    QTest::newRow("link to a picture is followed")
+        << QStringList{"real.bmp@8x6", "x.bmp>real.bmp"} << QSize(8, 6);
+}
+
 void tst_Pictures::neverOpensWhatIsNotAFile()
 {
+    QFETCH(QStringList, entries);
+    QFETCH(QSize, expected);
     Sandbox sandbox;
-    // Opening a FIFO for reading would wait for a writer for ever.
-    QCOMPARE(::mkfifo(QFile::encodeName(sandbox.PathOf("pipe.bmp")).constData(), 0600), 0);
-    QVERIFY(ReadPictureFile(sandbox.PathOf("pipe.bmp")).isNull());
-    QVERIFY(QDir(sandbox.Path()).mkdir("old.bmp"));
-    QVERIFY(ReadPictureFile(sandbox.PathOf("old.bmp")).isNull());
-    QVERIFY(QFile::link(sandbox.PathOf("gone.bmp"), sandbox.PathOf("dangling.bmp")));
-    QVERIFY(ReadPictureFile(sandbox.PathOf("dangling.bmp")).isNull());
-    QVERIFY(ReadPictureFile(sandbox.PathOf("missing.bmp")).isNull());
-
-    // A link to a real picture is followed.
-    sandbox.Picture("real.bmp", {8, 6});
-    QVERIFY(QFile::link(sandbox.PathOf("real.bmp"), sandbox.PathOf("link.bmp")));
-    QCOMPARE(ReadPictureFile(sandbox.PathOf("link.bmp")).size(), QSize(8, 6));
+    MakeEntries(sandbox, entries);
+    const QImage image = ReadPictureFile(sandbox.PathOf("x.bmp"));
+    QCOMPARE(image.isNull(), !expected.isValid());
+    if (expected.isValid())
+        QCOMPARE(image.size(), expected);
 }
 
 void tst_Pictures::extensionIgnoresCase()

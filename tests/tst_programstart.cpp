@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "Entries.h"
 #include "Recorder.h"
 #include "Sandbox.h"
 #include "platform/files/ProgramStart.h"
@@ -149,12 +150,10 @@ void tst_ProgramStart::errors()
     QFETCH(QString, command);
     QFETCH(int, expected);
     Sandbox box;
-    QVERIFY(QDir().mkdir(box.PathOf(QStringLiteral("bin"))));
+    MakeEntries(box, {QStringLiteral("bin/"), QStringLiteral("dangling>gone")});
     box.File(QStringLiteral("bin/vistaro-test-noexec"), "#!/bin/sh\n");
     QVERIFY(QFile::setPermissions(box.PathOf(QStringLiteral("bin/vistaro-test-noexec")),
                                   QFile::ReadOwner | QFile::WriteOwner));
-    QVERIFY(
-        QFile::link(box.PathOf(QStringLiteral("gone")), box.PathOf(QStringLiteral("dangling"))));
     const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     QVERIFY(
         QFile::setPermissions(box.File(QStringLiteral("text"), "just some text\n"), executable));
