@@ -78,6 +78,8 @@ private slots:
     void position();
     void placedOverMainWindow();
     void form();
+    void accelerators_data();
+    void accelerators();
     void iconAtItsOwnSize();
     void executeResult_data();
     void executeResult();
@@ -313,9 +315,22 @@ void tst_About::form()
         {form.ContactButton, {241, 258, 85, 33}}};
     for (const auto &[widget, rect] : places)
         QCOMPARE(widget->geometry(), rect);
+}
 
-    // "&" marks an accelerator on the title, version and comments lines, as on any label, and
-    // shows as itself on the copyright line: drawn alike, "R&&D" here looks like "R&D" there.
+void tst_About::accelerators_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::newRow("title line") << "ProductName";
+    QTest::newRow("version line") << "Version";
+    QTest::newRow("comments") << "Comments";
+}
+
+void tst_About::accelerators()
+{
+    QFETCH(QString, label);
+    // "&" marks an accelerator on these lines, as on any label, and shows as itself on the
+    // copyright line: drawn alike, "R&&D" here looks like "R&D" there.
+    TAboutBox form(nullptr);
     form.show();
     auto drawn = [](QLabel *label, const QString &text, const QLabel *like) {
         label->setFont(like->font());
@@ -325,11 +340,11 @@ void tst_About::form()
         label->setText(text);
         return label->grab().toImage();
     };
-    for (QLabel *marked : {form.ProductName, form.Version, form.Comments}) {
-        const QImage doubled = drawn(marked, "R&&D", marked);
-        QCOMPARE(drawn(form.Copyright, "R&D", marked), doubled);
-        QVERIFY(drawn(marked, "R&D", marked) != doubled);
-    }
+    auto *marked = form.findChild<QLabel *>(label);
+    QVERIFY(marked);
+    const QImage doubled = drawn(marked, "R&&D", marked);
+    QCOMPARE(drawn(form.Copyright, "R&D", marked), doubled);
+    QVERIFY(drawn(marked, "R&D", marked) != doubled);
 }
 
 void tst_About::iconAtItsOwnSize()

@@ -29,6 +29,8 @@ private slots:
     void startsEmpty();
     void menuBar();
     void fileMenu();
+    void toolButton_data();
+    void toolButton();
     void toolBar();
     void smallestSize();
     void relayoutShowsAdjusting();
@@ -98,21 +100,39 @@ void tst_MainForm::fileMenu()
     }
 }
 
+void tst_MainForm::toolButton_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tip");
+    QTest::addColumn<int>("slot");
+    QTest::newRow("load") << "LoadSpdBtn"
+                          << "Load Images" << 0;
+    QTest::newRow("clear") << "ClearSpdBtn"
+                           << "Clear View Frame" << 1;
+    QTest::newRow("view") << "ViewSpdBtn"
+                          << "View Options" << 2;
+    QTest::newRow("setup") << "SetupSpdBtn"
+                           << "Setup Vistaro" << 3;
+}
+
+void tst_MainForm::toolButton()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, tip);
+    QFETCH(int, slot);
+    TMainForm form;
+    auto *button = form.findChild<QToolButton *>(name);
+    QVERIFY(button);
+    QCOMPARE(button->toolTip(), tip);
+    QCOMPARE(button->geometry(), QRect(24 * slot, 0, 25, 25));
+    QVERIFY(!button->icon().pixmap(16, 16, QIcon::Normal).isNull());
+    QVERIFY(button->icon().pixmap(16, 16, QIcon::Normal).toImage()
+            != button->icon().pixmap(16, 16, QIcon::Disabled).toImage());
+}
+
 void tst_MainForm::toolBar()
 {
     TMainForm form;
-    const QList<QPair<QToolButton *, QString>> buttons{{form.LoadSpdBtn, "Load Images"},
-                                                       {form.ClearSpdBtn, "Clear View Frame"},
-                                                       {form.ViewSpdBtn, "View Options"},
-                                                       {form.SetupSpdBtn, "Setup Vistaro"}};
-    for (int i = 0; i < buttons.size(); ++i) {
-        QToolButton *button = buttons[i].first;
-        QCOMPARE(button->toolTip(), buttons[i].second);
-        QCOMPARE(button->geometry(), QRect(24 * i, 0, 25, 25));
-        QVERIFY(!button->icon().pixmap(16, 16, QIcon::Normal).isNull());
-        QVERIFY(button->icon().pixmap(16, 16, QIcon::Normal).toImage()
-                != button->icon().pixmap(16, 16, QIcon::Disabled).toImage());
-    }
     form.show();
     QCOMPARE(form.Loading->geometry(), QRect(304, 1, 167, 23));
     // The status panel keeps to the right edge when the window grows.

@@ -285,14 +285,18 @@ void tst_Probe::corpus()
 void tst_Probe::poolGivesTheSameGallery_data()
 {
     QTest::addColumn<QStringList>("extra");
-    QTest::newRow("automatic") << QStringList{};
-    QTest::newRow("manual, narrow")
-        << QStringList{"--width", "230", "--manual", "5,5,40,40,2,12,24,24"};
+    QTest::addColumn<QString>("threads");
+    const QStringList manual{"--width", "230", "--manual", "5,5,40,40,2,12,24,24"};
+    for (const QString threads : {"2", "8"}) {
+        QTest::addRow("automatic, %s threads", qPrintable(threads)) << QStringList{} << threads;
+        QTest::addRow("manual, narrow, %s threads", qPrintable(threads)) << manual << threads;
+    }
 }
 
 void tst_Probe::poolGivesTheSameGallery()
 {
     QFETCH(QStringList, extra);
+    QFETCH(QString, threads);
 
     Sandbox sandbox;
     QStringList patterns{"damaged.bmp!",          "old.bmp/",         "pipe.bmp|",
@@ -314,11 +318,9 @@ void tst_Probe::poolGivesTheSameGallery()
     const Run one = gallery("1");
     QCOMPARE(one.exitCode, 0);
     QCOMPARE(one.json["cells"].toArray().size(), 68);
-    for (const QString threads : {"2", "8"}) {
-        const Run pool = gallery(threads);
-        QCOMPARE(pool.exitCode, 0);
-        QCOMPARE(pool.json, one.json);
-    }
+    const Run pool = gallery(threads);
+    QCOMPARE(pool.exitCode, 0);
+    QCOMPARE(pool.json, one.json);
 }
 
 QTEST_MAIN(tst_Probe)
