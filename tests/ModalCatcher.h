@@ -39,14 +39,15 @@ template <typename T = QWidget> void WhenModal(std::function<void(T *)> action)
     poll->start();
 }
 
-// Closes a dialog as a user would: "enter" and "escape" press those keys, "close" closes the
-// window, anything else clicks the button given.
+// Closes a dialog as a user would: "enter" and "escape" press those keys where the focus is,
+// "close" closes the window, anything else clicks the button given.
 inline void Dismiss(QDialog *dialog, const QString &how, QAbstractButton *button)
 {
+    QWidget *focus = dialog->focusWidget() ? dialog->focusWidget() : dialog;
     if (how == QLatin1String("enter"))
-        QTest::keyClick(dialog, Qt::Key_Return);
+        QTest::keyClick(focus, Qt::Key_Return);
     else if (how == QLatin1String("escape"))
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::keyClick(focus, Qt::Key_Escape);
     else if (how == QLatin1String("close"))
         dialog->close();
     else

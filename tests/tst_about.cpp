@@ -370,37 +370,32 @@ void tst_About::iconAtItsOwnSize()
 
 void tst_About::executeResult_data()
 {
-    QTest::addColumn<int>("how");
+    QTest::addColumn<bool>("contactFirst");
+    QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("result");
 
-    QTest::newRow("Ok button") << 0 << true;
-    QTest::newRow("Enter presses Ok") << 1 << true;
-    QTest::newRow("the window's Close") << 2 << false;
-    QTest::newRow("Escape") << 3 << false;
-    QTest::newRow("Ok after the contact form closed its own way") << 4 << true;
+    QTest::newRow("Ok button") << false << "ok" << true;
+    QTest::newRow("Enter presses Ok") << false << "enter" << true;
+    QTest::newRow("the window's Close") << false << "close" << false;
+    QTest::newRow("Escape") << false << "escape" << false;
+    QTest::newRow("Ok after the contact form closed its own way") << true << "ok" << true;
 }
 
 void tst_About::executeResult()
 {
-    QFETCH(int, how);
+    QFETCH(bool, contactFirst);
+    QFETCH(QString, how);
     QFETCH(bool, result);
 
     TAboutBoxWZ about(nullptr);
     bool held = false;
-    WhenModal<TAboutBox>([how, &held](TAboutBox *form) {
+    WhenModal<TAboutBox>([contactFirst, how, &held](TAboutBox *form) {
         held = AboutBox == form;
-        if (how == 4) {
+        if (contactFirst) {
             WhenModal<TContactForm>([](TContactForm *contact) { contact->close(); });
             form->ContactButton->click();
         }
-        if (how == 0 || how == 4)
-            form->OkButton->click();
-        else if (how == 1)
-            QTest::keyClick(form, Qt::Key_Return);
-        else if (how == 2)
-            form->close();
-        else
-            QTest::keyClick(form, Qt::Key_Escape);
+        Dismiss(form, how, form->OkButton);
     });
     QCOMPARE(about.Execute(), result);
     QVERIFY(held);

@@ -267,16 +267,7 @@ void tst_SetupDlg::modalResults()
         dlg->Editor->setFocus();
         dlg->Editor->selectAll();
         QTest::keyClicks(dlg->Editor, QStringLiteral("gimp -n"));
-        if (how == "ok")
-            dlg->OKBtn->click();
-        else if (how == "enter")
-            QTest::keyClick(dlg->Editor, Qt::Key_Return);
-        else if (how == "cancel")
-            dlg->CancelBtn->click();
-        else if (how == "escape")
-            QTest::keyClick(dlg, Qt::Key_Escape);
-        else
-            dlg->close();
+        Dismiss(dlg, how, how == "ok" ? dlg->OKBtn : dlg->CancelBtn);
     });
     QCOMPARE(ExecuteSetupDlg(), result);
     QCOMPARE(EditorName, editor);

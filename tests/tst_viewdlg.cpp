@@ -332,27 +332,22 @@ void tst_ViewDlg::okKeepsValues()
 
 void tst_ViewDlg::closingWithoutOk_data()
 {
-    QTest::addColumn<int>("how");
-    QTest::newRow("Cancel button") << 0;
-    QTest::newRow("Escape key") << 1;
-    QTest::newRow("the window's Close") << 2;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel button") << "cancel";
+    QTest::newRow("Escape key") << "escape";
+    QTest::newRow("the window's Close") << "close";
 }
 
 void tst_ViewDlg::closingWithoutOk()
 {
-    QFETCH(int, how);
+    QFETCH(QString, how);
 
     Gallery gallery;
     gallery.Displace();
     WhenModal<TViewDlg>([how](TViewDlg *d) {
         TypeInto(d->CellWidth, QStringLiteral("70"));
         d->Automatic->click();
-        if (how == 0)
-            d->CancelBtn->click();
-        else if (how == 1)
-            QTest::keyClick(d, Qt::Key_Escape);
-        else
-            d->close();
+        Dismiss(d, how, d->CancelBtn);
     });
     gallery.form.ViewMenu->trigger();
     QVERIFY(!QApplication::activeModalWidget());
