@@ -397,13 +397,3 @@ QString TMainForm::CellPath(const TCombo &cell) const
 {
     return JoinPath(LoadDir, cell.FileName);
 }
-
-void TMainForm::SizeDisplayTo(int width)
-{
-    if (!isVisible())
-        show();
-    for (int tries = 0; tries < 50 && Display->width() != width; ++tries) {
-        resize(this->width() + width - Display->width(), height());
-        QCoreApplication::processEvents();
-    }
-}

@@ -68,8 +68,6 @@ public:
     QImage LoadPicture();
     // The real path of a cell's file: the loaded folder and the name the search found.
     QString CellPath(const TCombo &cell) const;
-    // Resizes the window so that the gallery's outer width is width (tests, headless driver).
-    void SizeDisplayTo(int width);
 
     QTimer *Timer1;
     TAboutBoxWZ *AboutBoxWZ1;

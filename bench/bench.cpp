@@ -20,9 +20,9 @@
 
 #include "Fixture.h"
 #include "app/Main.h"
-#include "platform/forms/ModalForm.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TScrollBox.h"
+#include "tests/Driver.h"
 
 namespace {
 
@@ -76,13 +76,7 @@ double DecodeOneThread(const QStringList &paths)
 double Load(TMainForm &form, const QString &folder)
 {
     QElapsedTimer timer;
-    form.AskLoadPath = [&](QString &Dir, QString &Ext) -> qint16 {
-        Dir = folder;
-        Ext = QStringLiteral(".bmp");
-        QDir::setCurrent(folder);
-        timer.start();
-        return mrOk;
-    };
+    AnswerOk(form, folder, QStringLiteral(".bmp"), [&timer] { timer.start(); });
     form.LoadClick();
     return Ms(timer);
 }
@@ -133,7 +127,7 @@ long PeakRssKiB()
 int LoadChild(const QString &folder)
 {
     TMainForm form;
-    form.SizeDisplayTo(472);
+    SizeDisplayTo(form, 472);
     Load(form, folder);
     std::printf("%ld %lld\n", PeakRssKiB() * 1024, qint64(PixelBytes(form)));
     return 0;
@@ -177,7 +171,7 @@ int main(int argc, char *argv[])
     const QStringList paths = PicturesOf(varied);
 
     TMainForm form;
-    form.SizeDisplayTo(472);
+    SizeDisplayTo(form, 472);
     DecodeOneThread(paths); // warms the page cache for every figure after it
     Load(form, varied);
     // Taken in turns, so that both figures of the ratio meet the same machine.

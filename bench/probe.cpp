@@ -15,9 +15,9 @@
 
 #include "app/Main.h"
 #include "common/Shared.h"
-#include "platform/forms/ModalForm.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
+#include "tests/Driver.h"
 
 namespace {
 
@@ -145,24 +145,16 @@ int main(int argc, char *argv[])
         CellX = v[0], CellY = v[1], CellW = v[2], CellH = v[3];
         ImgX = v[4], ImgY = v[5], ImgW = v[6], ImgH = v[7];
     }
-    form.SizeDisplayTo(options->width);
+    SizeDisplayTo(form, options->width);
     if (form.Display->width() != options->width) {
         std::fprintf(stderr, "vistaro-probe: the gallery is %d wide, not %d\n",
                      form.Display->width(), options->width);
         return 1;
     }
 
-    // Stands in for the dialog: OK with the folder, which becomes the current directory as
-    // the directory list would make it.
     QElapsedTimer clock;
-    const QString dir = QDir::cleanPath(QDir::current().absoluteFilePath(options->dir));
-    form.AskLoadPath = [&](QString &Dir, QString &Ext) -> qint16 {
-        QDir::setCurrent(dir);
-        Dir = dir;
-        Ext = options->ext;
-        clock.start();
-        return mrOk;
-    };
+    AnswerOk(form, QDir::cleanPath(QDir::current().absoluteFilePath(options->dir)), options->ext,
+             [&clock] { clock.start(); });
     try {
         form.LoadClick();
     } catch (const std::exception &e) {

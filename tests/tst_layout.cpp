@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include "Driver.h"
 #include "Sandbox.h"
 #include "app/Main.h"
 #include "common/Shared.h"
@@ -123,7 +124,7 @@ void tst_Layout::placement()
 
     Sandbox sandbox;
     TMainForm form;
-    form.SizeDisplayTo(width);
+    SizeDisplayTo(form, width);
     QCOMPARE(form.Display->width(), width);
     if (!manual.isEmpty()) {
         SetManual(manual);
@@ -147,7 +148,7 @@ void tst_Layout::automaticPitchAfterCells()
 {
     Sandbox sandbox;
     TMainForm form;
-    form.SizeDisplayTo(472);
+    SizeDisplayTo(form, 472);
     form.LoadName = QStringLiteral("big.bmp");
     sandbox.Picture(form.LoadName, {64, 64});
     form.AddCell();
@@ -170,7 +171,7 @@ void tst_Layout::captionSitsAboveItsPicture()
 {
     Sandbox sandbox;
     TMainForm form;
-    form.SizeDisplayTo(472);
+    SizeDisplayTo(form, 472);
     SetManual({10, 10, 80, 80, 7, 20, 64, 64});
     form.ResetLayout();
     form.LoadName = QStringLiteral("a.bmp");

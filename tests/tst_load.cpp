@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "Corpus.h"
+#include "Driver.h"
 #include "Entries.h"
 #include "ModalCatcher.h"
 #include "PaintRecorder.h"
@@ -14,24 +15,11 @@
 #include "app/Main.h"
 #include "common/Shared.h"
 #include "dialogs/Load.h"
-#include "platform/forms/ModalForm.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
 #include "platform/gallery/TScrollBox.h"
 
 namespace {
-
-// Answers the load dialog with OK, a folder and an extension, and makes the folder the
-// current directory as the directory list does.
-void AnswerOk(TMainForm &form, const QString &folder, const QString &ext)
-{
-    form.AskLoadPath = [folder, ext](QString &Dir, QString &Ext) -> qint16 {
-        QDir::setCurrent(folder);
-        Dir = folder;
-        Ext = ext;
-        return mrOk;
-    };
-}
 
 QStringList FileNames(const TMainForm &form)
 {
@@ -217,14 +205,10 @@ void tst_Load::statusWhileBusy()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     PaintRecorder recorder(form.Loading);
     bool eventsRan = false;
-    form.AskLoadPath = [&](QString &Dir, QString &Ext) -> qint16 {
-        QDir::setCurrent(sandbox.Path());
-        Dir = sandbox.Path();
-        Ext = QStringLiteral(".bmp");
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"), [&] {
         // Queued now, it can only run if the load goes back to the event loop.
         QTimer::singleShot(0, &form, [&eventsRan] { eventsRan = true; });
-        return mrOk;
-    };
+    });
     form.LoadClick();
 
     QVERIFY(!eventsRan);
@@ -366,11 +350,7 @@ void tst_Load::folderVanished()
 
     // The dialog answered OK, then the folder went before the search could read it.
     const QString gone = sandbox.PathOf(QStringLiteral("gone"));
-    form.AskLoadPath = [gone](QString &Dir, QString &Ext) -> qint16 {
-        Dir = gone;
-        Ext = QStringLiteral(".bmp");
-        return mrOk;
-    };
+    AnswerOk(form, gone, QStringLiteral(".bmp"));
     form.LoadClick();
     QVERIFY(form.Combos.isEmpty());
     QVERIFY(form.Display->Controls().empty());

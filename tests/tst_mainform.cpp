@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include "Driver.h"
 #include "PaintRecorder.h"
 #include "Sandbox.h"
 #include "app/Main.h"
@@ -136,7 +137,7 @@ void tst_MainForm::toolBar()
     form.show();
     QCOMPARE(form.Loading->geometry(), QRect(304, 1, 167, 23));
     // The status panel keeps to the right edge when the window grows.
-    form.SizeDisplayTo(600);
+    SizeDisplayTo(form, 600);
     QCOMPARE(form.Loading->geometry().right(), form.TopPanel->width() - 2);
 }
 
