@@ -17,13 +17,7 @@ EOF
   chmod +x "$1"
 }
 
-wait_file() {
-  for _ in $(seq 1 100); do
-    [ -e "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "no $1"
-}
+wait_file() { poll 100 test -e "$1" || fail "no $1"; }
 
 # Starts the program copied into folder $1 with the editor command $2 in its settings file,
 # and loads the folder $3 with F3 and Enter. Sets win and gallery_top.
@@ -63,13 +57,8 @@ round() {
 
   over_first
   xdotool click 1
-  for _ in $(seq 1 50); do
-    text=$(xclip -o -selection clipboard 2>/dev/null || true)
-    [ "$text" = "$picture" ] && break
-    sleep 0.1
-  done
-  [ "$text" = "$picture" ] || fail "the clipboard holds '$text', expected '$picture'"
-  text=$(xclip -o -selection primary 2>/dev/null || true)
+  poll 50 clipboard_is "$picture" || fail "the clipboard holds '$(clipboard)', expected '$picture'"
+  text=$(clipboard primary)
   [ "$text" = "$picture" ] || fail "the primary selection holds '$text', expected '$picture'"
   [ ! -e "$out" ] || fail "a single click started the editor"
 

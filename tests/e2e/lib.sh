@@ -3,31 +3,41 @@ set -euo pipefail
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Runs the command "$2"... every tenth of a second until it succeeds, at most $1 times; fails
+# (returns 1) if it never does. What the successful run prints is printed.
+poll() {
+  local tries=$1
+  shift
+  for _ in $(seq 1 "$tries"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The text of the clipboard, or of the selection $1 (clipboard, primary), empty if none.
+clipboard() { xclip -o -selection "${1:-clipboard}" 2>/dev/null || true; }
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
+
 # Starts the program (path in $VISTARO, or the first argument) in the background; sets APP_PID.
 start_vistaro() {
   "${1:-$VISTARO}" >"${E2E_LOG:-/dev/null}" 2>&1 &
   APP_PID=$!
 }
 
-# Waits for a window whose title is exactly $1 and prints its id.
-wait_window() {
-  local title=$1 id
-  for _ in $(seq 1 100); do
-    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  fail "no window titled '$title'"
+# The id of a visible window titled exactly $1; fails if there is none.
+window_id() {
+  local id
+  id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+  [ -n "$id" ] && echo "$id"
 }
+no_window() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+
+# Waits for a window whose title is exactly $1 and prints its id.
+wait_window() { poll 100 window_id "$1" || fail "no window titled '$1'"; }
 
 # Waits until no visible window is titled exactly $1.
-wait_gone() {
-  for _ in $(seq 1 100); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "window '$1' is still open"
-}
+wait_gone() { poll 100 no_window "$1" || fail "window '$1' is still open"; }
 
 # Writes a 40 x 40 bitmap, 24 bits a pixel, all black: large enough for a click to land on.
 make_bmp() {
@@ -45,14 +55,12 @@ window_size() {
   xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'
 }
 
+app_ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
+
 # Waits for the program to end and checks its exit code.
 expect_exit() {
   local code=${1:-0} rc
-  for _ in $(seq 1 100); do
-    kill -0 "$APP_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$APP_PID" 2>/dev/null && fail "the program did not end"
+  poll 100 app_ended || fail "the program did not end"
   rc=0; wait "$APP_PID" || rc=$?
   [ "$rc" -eq "$code" ] || fail "exit code $rc, expected $code"
 }

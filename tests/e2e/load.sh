@@ -9,15 +9,12 @@ for name in pic10.bmp pic9.bmp Pic2.bmp; do make_bmp "$fixture/$name"; done
 
 # Clicks at gallery position ($2, $3) of window $1 and prints the clipboard once it changes.
 click_and_read() {
-  local win=$1 x=$2 y=$3 before text
-  before=$(xclip -o -selection clipboard 2>/dev/null || true)
+  local win=$1 x=$2 y=$3 before
+  before=$(clipboard)
   xdotool mousemove --window "$win" "$((x + 1))" "$((gallery_top + 1 + y))" click 1
-  for _ in $(seq 1 50); do
-    text=$(xclip -o -selection clipboard 2>/dev/null || true)
-    [ -n "$text" ] && [ "$text" != "$before" ] && { echo "$text"; return 0; }
-    sleep 0.1
-  done
-  echo "$text"
+  changed() { [ -n "$(clipboard)" ] && [ "$(clipboard)" != "$before" ]; }
+  poll 50 changed || true
+  clipboard
 }
 
 cd "$fixture"

@@ -18,6 +18,7 @@ cp "$VISTARO" "$tmp/my apps/vistaro"
 printf '; editor for Vistaro\r\n[Other]\r\nName=keep me\r\n\r\n[Editor]\r\nName=first -x\r\nSize=3\r\n' >"$ini"
 cp "$ini" "$tmp/before"
 inode() { stat -c %i "$ini"; }
+inode_changed() { [ "$(inode)" != "$1" ]; }
 
 cd "$tmp"
 start_vistaro "$tmp/my apps/vistaro"
@@ -27,8 +28,7 @@ win=$(wait_window Vistaro)
 old=$(inode)
 xdotool windowfocus --sync "$(open_setup)" key Return
 wait_gone "Vistaro Setup"
-for _ in $(seq 1 50); do [ "$(inode)" != "$old" ] && break; sleep 0.1; done
-[ "$(inode)" != "$old" ] || fail "OK did not write the settings file"
+poll 50 inode_changed "$old" || fail "OK did not write the settings file"
 cmp -s "$ini" "$tmp/before" || fail "an unchanged editor changed the file: $(od -c "$ini")"
 
 # Escape: not written.
@@ -45,8 +45,7 @@ xdotool type --delay 20 'gimp -n'
 xdotool key Return
 wait_gone "Vistaro Setup"
 printf '; editor for Vistaro\r\n[Other]\r\nName=keep me\r\n\r\n[Editor]\r\nName=gimp -n\r\nSize=3\r\n' >"$tmp/expected"
-for _ in $(seq 1 50); do cmp -s "$ini" "$tmp/expected" && break; sleep 0.1; done
-cmp -s "$ini" "$tmp/expected" || fail "the settings file holds: $(od -c "$ini")"
+poll 50 cmp -s "$ini" "$tmp/expected" || fail "the settings file holds: $(od -c "$ini")"
 
 xdotool windowfocus --sync "$win" key alt+x
 expect_exit 0
@@ -56,12 +55,7 @@ start_vistaro "$tmp/my apps/vistaro"
 win=$(wait_window Vistaro)
 setup=$(open_setup)
 xdotool windowfocus --sync "$setup" key Tab Tab Tab ctrl+a ctrl+c
-for _ in $(seq 1 50); do
-  shown=$(xclip -o -selection clipboard 2>/dev/null || true)
-  [ "$shown" = "gimp -n" ] && break
-  sleep 0.1
-done
-[ "$shown" = "gimp -n" ] || fail "the next run's edit shows '$shown'"
+poll 50 clipboard_is "gimp -n" || fail "the next run's edit shows '$(clipboard)'"
 xdotool key Escape
 wait_gone "Vistaro Setup"
 xdotool windowfocus --sync "$win" key alt+x

@@ -5,11 +5,8 @@ start_vistaro
 win=$(wait_window Vistaro)
 
 xdotool windowsize "$win" 120 90
-for _ in $(seq 1 50); do
-  [ "$(window_size "$win")" = "200 200" ] && break
-  sleep 0.1
-done
-[ "$(window_size "$win")" = "200 200" ] || fail "window is $(window_size "$win"), expected 200 200"
+size_is() { [ "$(window_size "$1")" = "$2" ]; }
+poll 50 size_is "$win" "200 200" || fail "window is $(window_size "$win"), expected 200 200"
 
 xdotool windowfocus --sync "$win" key alt+x
 expect_exit 0
