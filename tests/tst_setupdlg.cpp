@@ -459,10 +459,12 @@ void tst_SetupDlg::failedWrite()
     for (const QString how : {"menu", "tool button"}) {
         Sandbox box;
         TMainForm form;
-        box.File(QStringLiteral("bin"), "not a folder");
-        IniFileName = box.PathOf(QStringLiteral("bin/vistaro.Ini"));
+        // A path may hold what looks like a tag.
+        box.File(QStringLiteral("<b>bin"), "not a folder");
+        IniFileName = box.PathOf(QStringLiteral("<b>bin/vistaro.Ini"));
         EditorName = Default;
         QString title, text;
+        Qt::TextFormat format = Qt::AutoText;
         WhenSetup([](TSetupDlg *dlg) {
             dlg->Editor->setText(QStringLiteral("gimp"));
             dlg->OKBtn->click();
@@ -470,6 +472,7 @@ void tst_SetupDlg::failedWrite()
         WhenModal<QMessageBox>([&](QMessageBox *message) {
             title = message->windowTitle();
             text = message->text();
+            format = message->textFormat();
             message->button(QMessageBox::Ok)->click();
         });
         if (how == QLatin1String("menu"))
@@ -478,6 +481,7 @@ void tst_SetupDlg::failedWrite()
             form.SetupSpdBtn->click();
         QCOMPARE(title, QStringLiteral("Vistaro"));
         QCOMPARE(text, "Unable to write to " + IniFileName + ".");
+        QCOMPARE(format, Qt::PlainText);
         // The new editor stays in use for this run.
         QCOMPARE(EditorName, QStringLiteral("gimp"));
     }

@@ -390,6 +390,7 @@ void tst_ViewDlg::conversionError_data()
     QTest::newRow("letters in the first box") << 0 << "ab" << 0;
     QTest::newRow("trailing blank in the last box") << 7 << "12 " << 7;
     QTest::newRow("blank only in CellHeight") << 4 << " " << 4;
+    QTest::newRow("a text that looks like a tag shows as typed") << 0 << "<b>" << 0;
 }
 
 void tst_ViewDlg::conversionError()
@@ -404,6 +405,7 @@ void tst_ViewDlg::conversionError()
     gallery.Displace();
     QString message, title;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
     WhenModal<TViewDlg>([&](TViewDlg *d) {
         const QList<QComboBox *> boxes = BoxesInStoringOrder(d);
         for (int i = 0; i < boxes.size(); ++i)
@@ -413,6 +415,7 @@ void tst_ViewDlg::conversionError()
             message = box->text();
             title = box->windowTitle();
             icon = box->icon();
+            format = box->textFormat();
             box->accept();
         });
         d->OKBtn->click();
@@ -422,6 +425,7 @@ void tst_ViewDlg::conversionError()
     QCOMPARE(message, QStringLiteral("'%1' is not a valid integer value.").arg(text));
     QCOMPARE(title, QStringLiteral("Vistaro"));
     QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(format, Qt::PlainText);
     QVERIFY(!QApplication::activeModalWidget());
     QCOMPARE(ViewDlg, nullptr);
     const Values expected = typed.mid(0, stored) + Manual.mid(stored);

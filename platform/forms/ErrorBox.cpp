@@ -7,6 +7,8 @@ void ShowErrorBox(const QString &message)
 {
     QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(),
                     message + QLatin1Char('.'), QMessageBox::Ok);
+    // A message may hold what looks like a tag: a typed "<b>", a path.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
