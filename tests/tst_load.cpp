@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "Corpus.h"
@@ -81,6 +82,8 @@ private slots:
     void nameThatIsNotUtf8();
     void statusWhileBusy();
     void twoLoadsInARow();
+    void scrolledGallery_data();
+    void scrolledGallery();
     void keepsTheLayoutParameters();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
@@ -244,6 +247,49 @@ void tst_Load::twoLoadsInARow()
     QCOMPARE(form.Display->Controls().size(), size_t(4));
     QCOMPARE(form.Loading->text(), QStringLiteral(" 2 [.ico] Loaded"));
     QCOMPARE(form.CellPath(*form.Combos[0]), second.Path() + QStringLiteral("/x.ico"));
+}
+
+void tst_Load::scrolledGallery_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("atTop");
+
+    QTest::newRow("a load starts at the top, its first row in view") << "load" << true;
+    QTest::newRow("Clear goes back to the top") << "clear" << true;
+    QTest::newRow("a re-layout keeps its place") << "relayout" << false;
+}
+
+void tst_Load::scrolledGallery()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, atTop);
+
+    Sandbox sandbox;
+    QStringList entries;
+    for (int i = 0; i < 60; ++i)
+        entries << QStringLiteral("p%1.bmp@64x64").arg(i);
+    MakeEntries(sandbox, entries);
+    TMainForm form;
+    form.show();
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+    QScrollBar *bar = form.Display->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    const int scrolled = bar->value();
+
+    // Before and after the event loop runs again: a load clears and refills in one handler.
+    if (command == QLatin1String("load"))
+        form.LoadClick();
+    else if (command == QLatin1String("clear"))
+        form.ClearClick();
+    else
+        form.Relayout();
+    QCOMPARE(bar->value(), atTop ? 0 : scrolled);
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), atTop ? 0 : scrolled);
+    if (command == QLatin1String("load"))
+        QCOMPARE(form.Combos.first()->_Image->BoundsRect().topLeft(), QPoint(CellX, CellY + ImgY));
 }
 
 void tst_Load::keepsTheLayoutParameters()

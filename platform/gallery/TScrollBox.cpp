@@ -61,6 +61,10 @@ void TScrollBox::Remove(TControl *control)
     m_controls.erase(std::next(it).base());
     if (m_pressed == control)
         m_pressed = nullptr;
+    // Emptied, the gallery is at its top at once: a load refills it in the same handler, and
+    // its first row must show.
+    if (m_controls.empty())
+        UpdateRange();
     ControlsChanged();
 }
 
