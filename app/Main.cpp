@@ -381,7 +381,9 @@ void TMainForm::LoadClick()
 void TMainForm::AddCell()
 {
     Loading->setText(QStringLiteral(" Loading ") + LoadName);
-    if (m_statusRepaint.Due())
+    // Once a frame, and whenever this thread is to wait on the picture or read it itself, so
+    // that a slow file is named while it is read.
+    if (m_statusRepaint.Due() || !(m_decoder && m_decoder->Ready(m_entry)))
         Loading->repaint();
     auto cell = std::make_unique<TCombo>(*this);
     Combos.append(cell.get());

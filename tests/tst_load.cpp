@@ -80,6 +80,7 @@ private slots:
     void load_data();
     void load();
     void nameThatIsNotUtf8();
+    void statusWhileBusy_data();
     void statusWhileBusy();
     void twoLoadsInARow();
     void scrolledGallery_data();
@@ -199,11 +200,25 @@ void tst_Load::nameThatIsNotUtf8()
     QVERIFY(!form.Combos.last()->_Image->Empty());
 }
 
+void tst_Load::statusWhileBusy_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<QStringList>("painted"); // empty: at least the first name
+
+    QTest::newRow("read ahead: the first name shows at once") << 4 << QStringList{};
+    QTest::newRow("each picture read by the user-interface thread is named first")
+        << 1 << QStringList{" Loading one.bmp", " Loading three.bmp", " Loading two.bmp"};
+}
+
 void tst_Load::statusWhileBusy()
 {
+    QFETCH(int, threads);
+    QFETCH(QStringList, painted);
+
     Sandbox sandbox;
     MakeEntries(sandbox, {"one.bmp", "two.bmp", "three.bmp"});
     TMainForm form;
+    form.DecodeThreads = threads;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     PaintRecorder recorder(form.Loading);
@@ -217,8 +232,10 @@ void tst_Load::statusWhileBusy()
     QVERIFY(!eventsRan);
     QVERIFY(!recorder.Painted.isEmpty());
     QCOMPARE(recorder.Painted.first(), QStringLiteral(" Loading one.bmp"));
-    for (const QString &painted : std::as_const(recorder.Painted))
-        QVERIFY2(painted.startsWith(QStringLiteral(" Loading ")), qPrintable(painted));
+    for (const QString &text : std::as_const(recorder.Painted))
+        QVERIFY2(text.startsWith(QStringLiteral(" Loading ")), qPrintable(text));
+    if (!painted.isEmpty())
+        QCOMPARE(recorder.Painted, painted);
     QCOMPARE(form.Loading->text(), QStringLiteral(" 3 [.bmp] Loaded"));
 }
 

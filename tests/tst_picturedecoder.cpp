@@ -14,6 +14,8 @@ private slots:
     void sameAsReadingInOrder_data();
     void sameAsReadingInOrder();
     void stopsEarly();
+    void ready_data();
+    void ready();
 };
 
 void tst_PictureDecoder::sameAsReadingInOrder_data()
@@ -61,6 +63,32 @@ void tst_PictureDecoder::stopsEarly()
     // Destroyed after one picture: the work not started is dropped, the rest finished.
     PictureDecoder decoder(paths, 8);
     QCOMPARE(decoder.Take(0).size(), QSize(64, 64));
+}
+
+void tst_PictureDecoder::ready_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("ready"); // once the pool has had time
+
+    QTest::newRow("one thread: Take always reads the file") << 1 << false;
+    QTest::newRow("a pool: ready once decoded ahead") << 4 << true;
+}
+
+void tst_PictureDecoder::ready()
+{
+    QFETCH(int, threads);
+    QFETCH(bool, ready);
+
+    Sandbox sandbox;
+    std::vector<QString> paths{sandbox.Picture(QStringLiteral("a.bmp"), {8, 8}),
+                               sandbox.Picture(QStringLiteral("b.bmp"), {9, 9})};
+    PictureDecoder decoder(paths, threads);
+    if (ready)
+        QTRY_VERIFY(decoder.Ready(0) && decoder.Ready(1));
+    else
+        QVERIFY(!decoder.Ready(0) && !decoder.Ready(1));
+    QCOMPARE(decoder.Take(0).size(), QSize(8, 8));
+    QCOMPARE(decoder.Take(1).size(), QSize(9, 9));
 }
 
 QTEST_MAIN(tst_PictureDecoder)

@@ -74,6 +74,13 @@ void PictureDecoder::WakeWorkers(bool always)
     }
 }
 
+bool PictureDecoder::Ready(int index) const
+{
+    if (index < 0 || index >= int(m_paths.size()))
+        return true;
+    return m_window > 0 && m_slots[index].done;
+}
+
 QImage PictureDecoder::Take(int index)
 {
     if (index < 0 || index >= int(m_paths.size()))

@@ -28,6 +28,8 @@ public:
     // The picture of entry index (empty if it cannot be read). Indices must rise from one
     // call to the next.
     QImage Take(int index);
+    // Whether Take(index) would return at once, without waiting or reading the file itself.
+    bool Ready(int index) const;
 
 private:
     void Work();
