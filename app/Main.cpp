@@ -1,5 +1,8 @@
 #include "app/Main.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -51,6 +54,14 @@ const QFont &CaptionFont()
         return f;
     }();
     return font;
+}
+
+// The 16-bit parameter's value nearest to a measure or sum: a wrapped pitch would place the
+// next cells over the ones before, and lose the largest picture met so far.
+qint16 Nearest16(int value)
+{
+    return qint16(std::clamp<int>(value, std::numeric_limits<qint16>::min(),
+                                  std::numeric_limits<qint16>::max()));
 }
 
 const QCursor &DragCursor()
@@ -106,12 +117,12 @@ void TCombo::Setup(qint16 Mode)
     if (AutoMode) {
         // Measured at its own size, also right after a manual pass has scaled it down.
         P.SetAutoSize(true);
-        ImgW = qint16(P.Width());
-        ImgH = qint16(P.Height());
+        ImgW = Nearest16(P.Width());
+        ImgH = Nearest16(P.Height());
         if (ImgW + ImgX > CellW)
-            CellW = qint16(ImgW + ImgX);
+            CellW = Nearest16(ImgW + ImgX);
         if (ImgH + ImgY > CellH)
-            CellH = qint16(ImgH + ImgY);
+            CellH = Nearest16(ImgH + ImgY);
     } else {
         P.SetSize(ImgW, ImgH);
         P.FitPictureInto(ImgW, ImgH);

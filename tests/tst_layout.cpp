@@ -107,6 +107,16 @@ void tst_Layout::placement_data()
         << 472 << Params{10, 10, 50, 60, 0, 15, 32, 24} << Sizes{Broken, {16, 16}} << true
         << Rects{{10, 25, 32, 24}, {60, 25, 16, 16}};
 
+    // Every row holds one cell at this width, so each row steps down by CellH.
+    QTest::newRow("a pitch past 16 bits holds at 32767, also after a small picture")
+        << 200 << Params{} << Sizes{{120, 32760}, {120, 8}, {120, 8}} << false
+        << Rects{{10, 25, 120, 32760},
+                 {10, 10 + 32767 + 15, 120, 8},
+                 {10, 10 + 2 * 32767 + 15, 120, 8}};
+    QTest::newRow("a picture wider than 16 bits widens the pitch to 32767")
+        << 472 << Params{} << Sizes{{40000, 1}, {16, 16}} << false
+        << Rects{{10, 25, 40000, 1}, {10, 10 + 40 + 15, 16, 16}};
+
     Rects tall;
     for (int i = 0; i < 40; ++i)
         tall << QRect(10, 10 + 1000 * i + 15, 16, 16);
