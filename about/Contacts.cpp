@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "platform/controls/BitBtn.h"
 #include "platform/controls/Fonts.h"
+#include "platform/forms/BitBtn.h"
 #include "platform/forms/ErrorBox.h"
 
 TContactForm *ContactForm = nullptr;

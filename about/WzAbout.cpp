@@ -5,8 +5,8 @@
 #include <QStyle>
 
 #include "about/Contacts.h"
-#include "platform/controls/BitBtn.h"
 #include "platform/controls/Fonts.h"
+#include "platform/forms/BitBtn.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/forms/ModalForm.h"
 

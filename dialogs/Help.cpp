@@ -3,8 +3,8 @@
 #include <QMainWindow>
 
 #include "common/Shared.h"
-#include "platform/controls/BitBtn.h"
 #include "platform/controls/Fonts.h"
+#include "platform/forms/BitBtn.h"
 #include "platform/forms/ModalForm.h"
 
 THelpDlg::THelpDlg(QWidget *parent) : QDialog(parent)

@@ -9,9 +9,9 @@
 
 #include "common/Shared.h"
 #include "dialogs/Help.h"
-#include "platform/controls/BitBtn.h"
 #include "platform/controls/Fonts.h"
 #include "platform/files/FileExt.h"
+#include "platform/forms/BitBtn.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/forms/ModalForm.h"
 

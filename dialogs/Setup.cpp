@@ -8,10 +8,10 @@
 
 #include "common/Shared.h"
 #include "dialogs/Help.h"
-#include "platform/controls/BitBtn.h"
 #include "platform/controls/Fonts.h"
 #include "platform/controls/TypingLimit.h"
 #include "platform/files/ProgramStart.h"
+#include "platform/forms/BitBtn.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/forms/ModalForm.h"
 

@@ -7,9 +7,9 @@
 
 #include "common/Shared.h"
 #include "dialogs/Help.h"
-#include "platform/controls/BitBtn.h"
 #include "platform/controls/Fonts.h"
 #include "platform/controls/TypingLimit.h"
+#include "platform/forms/BitBtn.h"
 #include "platform/forms/Conversions.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/forms/ModalForm.h"

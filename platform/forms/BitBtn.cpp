@@ -1,4 +1,4 @@
-#include "platform/controls/BitBtn.h"
+#include "platform/forms/BitBtn.h"
 
 #include <QPainter>
 #include <QProxyStyle>
