@@ -11,10 +11,9 @@ class TContactForm : public QDialog, public Ui::TContactForm
 
 public:
     explicit TContactForm(QWidget *parent);
-    ~TContactForm() override;
 
     void OkButtonClick();
 };
 
-// The form while it exists.
+// The form while it is shown.
 extern TContactForm *ContactForm;

@@ -6,7 +6,6 @@
 
 #include "about/Contacts.h"
 #include "platform/controls/Fonts.h"
-#include "platform/forms/BitBtn.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/forms/ModalForm.h"
 
@@ -25,7 +24,6 @@ void SetTextColour(QLabel *label, const QColor &colour)
 
 TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
 {
-    AboutBox = this;
     setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -37,21 +35,10 @@ TAboutBox::TAboutBox(QWidget *parent) : QDialog(parent)
     SetTextColour(ProductName, Qt::red);
     SetTextColour(Copyright, Qt::blue);
     SetTextColour(CompanyName, Qt::blue);
-    setFixedSize(size());
-    SetBitBtnKind(OkButton, BitBtnKind::Ok);
-    SetBitBtnKind(ContactButton, BitBtnKind::Help);
-
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    SetUpForm(*this, {.okBtn = OkButton, .helpBtn = ContactButton});
     ConnectGuarded(ContactButton, &QPushButton::clicked, this, [this] { ContactButtonClick(); });
     for (QLabel *label : {ProgramIcon, CompanyName, ProductName, Version, Comments})
         label->installEventFilter(this);
-    OkButton->setFocus();
-}
-
-TAboutBox::~TAboutBox()
-{
-    if (AboutBox == this)
-        AboutBox = nullptr;
 }
 
 bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
@@ -90,5 +77,5 @@ bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
 
 void TAboutBox::ContactButtonClick()
 {
-    RunModal<TContactForm>(this);
+    RunModal(ContactForm, this);
 }

@@ -11,7 +11,6 @@ class TAboutBox : public QDialog, public Ui::TAboutBox
 
 public:
     explicit TAboutBox(QWidget *parent);
-    ~TAboutBox() override;
 
     // The Contact button, the picture and the company line all open the contact form.
     void ContactButtonClick();

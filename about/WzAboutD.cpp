@@ -40,10 +40,9 @@ TAboutBoxDlg::~TAboutBoxDlg() = default;
 bool TAboutBoxDlg::Execute()
 {
     // The form is made afresh each time, so its texts never gather what earlier calls added.
-    const auto form = std::make_unique<TAboutBox>(MainForm);
+    const ScopedForm<TAboutBox> form(AboutBox, MainForm);
     FillAboutForm();
-    form->exec();
-    return ModalResultOf(*form) == mrOk;
+    return RunModal(*form) == mrOk;
 }
 
 void TAboutBoxDlg::FillAboutForm()

@@ -13,5 +13,8 @@ public:
     explicit THelpDlg(QWidget *parent);
 };
 
+// The box while ShowHelpDlg runs.
+extern THelpDlg *HelpDlg;
+
 // Shows a fresh help box modally over whatever is open, and destroys it when it closes.
 void ShowHelpDlg();

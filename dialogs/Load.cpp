@@ -5,17 +5,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QScreen>
 
 #include "common/Shared.h"
 #include "dialogs/Help.h"
 #include "platform/controls/Fonts.h"
 #include "platform/files/FileExt.h"
-#include "platform/forms/BitBtn.h"
 #include "platform/forms/ErrorBox.h"
+#include "platform/forms/FormScale.h"
 #include "platform/forms/ModalForm.h"
 
+TLoadPathDlg *LoadPathDlg = nullptr;
+
 namespace {
+
+constexpr int DesignPpi = 96;
 
 // A folder removed since the last load would otherwise fail every later Load: the dialog
 // opens at the nearest folder above it that can still be entered instead.
@@ -37,19 +40,18 @@ QString NearestEnterable(QString dir)
 
 } // namespace
 
-TLoadPathDlg::TLoadPathDlg(QWidget *parent, QString &Dir, QString &Ext)
-    : QDialog(parent), m_dir(Dir), m_ext(Ext)
+TLoadPathDlg::TLoadPathDlg(QWidget *parent) : QDialog(parent)
 {
     setupUi(this);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 11, true));
-    setFixedSize(size());
-    if (const QScreen *display = screen())
-        move(display->availableGeometry().center() - rect().center());
-    SetBitBtnKind(OKBtn, BitBtnKind::Ok);
-    SetBitBtnKind(CancelBtn, BitBtnKind::Cancel);
-    SetBitBtnKind(HelpBtn, BitBtnKind::Help);
-    DirectoryListBox1->SetItemHeight(16);
-    FileListBox1->SetItemHeight(13);
+    SetUpForm(*this, {.designPpi = DesignPpi,
+                      .okBtn = OKBtn,
+                      .cancelBtn = CancelBtn,
+                      .helpBtn = HelpBtn,
+                      .screenCentred = true});
+    const FormScale scale(DesignPpi);
+    DirectoryListBox1->SetItemHeight(scale.Of(16));
+    FileListBox1->SetItemHeight(scale.Of(13));
 
     FileListBox1->SetMask(QStringLiteral("*.bmp"));
     DriveComboBox1->SetDirList(DirectoryListBox1);
@@ -57,13 +59,7 @@ TLoadPathDlg::TLoadPathDlg(QWidget *parent, QString &Dir, QString &Ext)
     FilterComboBox1->SetFileList(FileListBox1);
     FilterComboBox1->SetFilter(QStringLiteral("Bitmaps|*.bmp|Icons|*.ico"));
 
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     ConnectGuarded(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
-    OKBtn->setFocus();
-
-    // A folder that cannot be entered even so fails here, before anything is shown.
-    DirectoryListBox1->SetDirectory(NearestEnterable(Dir));
 }
 
 void TLoadPathDlg::HelpBtnClick()
@@ -71,16 +67,15 @@ void TLoadPathDlg::HelpBtnClick()
     ShowHelpDlg();
 }
 
-void TLoadPathDlg::done(int result)
-{
-    if (result == QDialog::Accepted) {
-        m_dir = DirectoryListBox1->Directory();
-        m_ext = ExtractFileExt(FileListBox1->Mask());
-    }
-    QDialog::done(result);
-}
-
 qint16 ExecuteLoadPathDlg(QString &Dir, QString &Ext)
 {
-    return qint16(RunModal<TLoadPathDlg>(MainForm, Dir, Ext));
+    const ScopedForm<TLoadPathDlg> dialog(LoadPathDlg, MainForm);
+    // A folder that cannot be entered even so fails here, before anything is shown.
+    dialog->DirectoryListBox1->SetDirectory(NearestEnterable(Dir));
+    const int result = RunModal(*dialog);
+    if (result != mrOk)
+        return qint16(result);
+    Dir = dialog->DirectoryListBox1->Directory();
+    Ext = ExtractFileExt(dialog->FileListBox1->Mask());
+    return qint16(result);
 }

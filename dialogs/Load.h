@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QtGlobal>
 
 #include "ui_TLoadPathDlg.h"
 
@@ -12,20 +13,16 @@ class TLoadPathDlg : public QDialog, public Ui::TLoadPathDlg
     Q_OBJECT
 
 public:
-    // Opens at Dir: the current directory when empty, the nearest folder above it that can be
-    // entered when it has gone. OK copies the folder into Dir and the extension of the file
-    // type into Ext; anything else leaves both alone.
-    TLoadPathDlg(QWidget *parent, QString &Dir, QString &Ext);
+    // Made at the current directory, with bitmaps chosen.
+    explicit TLoadPathDlg(QWidget *parent);
 
     void HelpBtnClick();
-
-protected:
-    void done(int result) override;
-
-private:
-    QString &m_dir;
-    QString &m_ext;
 };
 
-// Runs a fresh load path dialog: 1 for OK, 2 for Cancel or Close.
+// The dialog while ExecuteLoadPathDlg runs.
+extern TLoadPathDlg *LoadPathDlg;
+
+// Runs a fresh load path dialog at Dir: the current directory when empty, the nearest folder
+// above it that can be entered when it has gone. Gives 1 for OK, with the folder in Dir and
+// the extension of the file type in Ext; 2 for Cancel or Close, leaving both alone.
 qint16 ExecuteLoadPathDlg(QString &Dir, QString &Ext);

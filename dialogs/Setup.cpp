@@ -11,9 +11,10 @@
 #include "platform/controls/Fonts.h"
 #include "platform/controls/TypingLimit.h"
 #include "platform/files/ProgramStart.h"
-#include "platform/forms/BitBtn.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/forms/ModalForm.h"
+
+TSetupDlg *SetupDlg = nullptr;
 
 namespace {
 
@@ -27,16 +28,11 @@ TSetupDlg::TSetupDlg(QWidget *parent) : QDialog(parent)
 {
     setupUi(this);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
-    setFixedSize(size());
-    SetBitBtnKind(OKBtn, BitBtnKind::Ok);
-    SetBitBtnKind(CancelBtn, BitBtnKind::Cancel);
-    SetBitBtnKind(HelpBtn, BitBtnKind::Help);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    SetUpForm(*this,
+              {.okBtn = OKBtn, .cancelBtn = CancelBtn, .helpBtn = HelpBtn, .screenCentred = true});
     ConnectGuarded(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
     ConnectGuarded(BrowseBtn, &QPushButton::clicked, this, [this] { BrowseBtnClick(); });
     LimitTyping(Editor, 127);
-    OKBtn->setFocus();
     Guarded([this] { FormCreate(); });
 }
 
@@ -78,5 +74,5 @@ void TSetupDlg::HelpBtnClick()
 
 int ExecuteSetupDlg()
 {
-    return RunModal<TSetupDlg>(MainForm);
+    return RunModal(SetupDlg, MainForm);
 }

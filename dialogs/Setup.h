@@ -18,6 +18,9 @@ public:
     void HelpBtnClick();
 };
 
+// The box while ExecuteSetupDlg runs.
+extern TSetupDlg *SetupDlg;
+
 // Runs a fresh setup box over the main window and returns its modal result; on OK the
 // box has put its text into EditorName.
 int ExecuteSetupDlg();

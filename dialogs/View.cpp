@@ -1,15 +1,12 @@
 #include "dialogs/View.h"
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QScreen>
 
 #include "common/Shared.h"
 #include "dialogs/Help.h"
 #include "platform/controls/Fonts.h"
 #include "platform/controls/TypingLimit.h"
-#include "platform/forms/BitBtn.h"
 #include "platform/forms/Conversions.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/forms/ModalForm.h"
@@ -28,13 +25,10 @@ qint16 ReadBox(const QComboBox *box)
 
 TViewDlg::TViewDlg(QWidget *parent) : QDialog(parent)
 {
-    ViewDlg = this;
     setupUi(this);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
-    setFixedSize(size());
-    SetBitBtnKind(OKBtn, BitBtnKind::Ok);
-    SetBitBtnKind(CancelBtn, BitBtnKind::Cancel);
-    SetBitBtnKind(HelpBtn, BitBtnKind::Help);
+    SetUpForm(*this,
+              {.okBtn = OKBtn, .cancelBtn = CancelBtn, .helpBtn = HelpBtn, .screenCentred = true});
 
     for (QComboBox *box :
          {ImgHeight, ImgWidth, ImgTop, ImgLeft, CellHeight, CellWidth, CellTop, CellLeft}) {
@@ -43,23 +37,10 @@ TViewDlg::TViewDlg(QWidget *parent) : QDialog(parent)
         LimitTyping(box->lineEdit(), 3);
     }
 
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     ConnectGuarded(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
     // Any change of state, also the one FormCreate makes.
     ConnectGuarded(Automatic, &QCheckBox::toggled, this, [this] { AutomaticClick(); });
-
-    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        move(screen->availableGeometry().center() - rect().center());
-    OKBtn->setFocus();
     Guarded([this] { FormCreate(); });
-}
-
-TViewDlg::~TViewDlg()
-{
-    if (ViewDlg == this)
-        ViewDlg = nullptr;
 }
 
 void TViewDlg::FormCreate()
@@ -117,5 +98,5 @@ void TViewDlg::UpdateGroups()
 
 qint16 ExecuteViewDlg()
 {
-    return qint16(RunModal<TViewDlg>(MainForm));
+    return qint16(RunModal(ViewDlg, MainForm));
 }

@@ -12,7 +12,6 @@ class TViewDlg : public QDialog, public Ui::TViewDlg
 
 public:
     explicit TViewDlg(QWidget *parent);
-    ~TViewDlg() override;
 
     void FormCreate();
     void FormDestroy();
@@ -21,7 +20,7 @@ public:
     void UpdateGroups();
 };
 
-// The dialog while it exists.
+// The dialog while ExecuteViewDlg runs.
 extern TViewDlg *ViewDlg;
 
 // Runs a fresh dialog over the main window: 1 for OK, 2 for Cancel or the window's Close.

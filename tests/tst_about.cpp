@@ -15,6 +15,7 @@
 #include "about/WzAboutD.h"
 #include "app/Main.h"
 #include "common/Shared.h"
+#include "platform/forms/FormScale.h"
 #include "platform/gallery/TImage.h"
 
 namespace {
@@ -86,6 +87,8 @@ private slots:
     void versionSameOnSecondCall();
     void contactForm_data();
     void contactForm();
+    void contactFormCloses_data();
+    void contactFormCloses();
     void contactTextIsStoredText();
 };
 
@@ -285,7 +288,6 @@ void tst_About::placedOverMainWindow()
 void tst_About::form()
 {
     TAboutBox form(nullptr);
-    QCOMPARE(AboutBox, &form);
     QCOMPARE(form.objectName(), QStringLiteral("AboutBox"));
     QCOMPARE(form.windowTitle(), QStringLiteral("About"));
     QCOMPARE(form.size(), QSize(463, 297));
@@ -377,7 +379,7 @@ void tst_About::executeResult_data()
     QTest::newRow("Ok button") << false << "ok" << true;
     QTest::newRow("Enter presses Ok") << false << "enter" << true;
     QTest::newRow("the window's Close") << false << "close" << false;
-    QTest::newRow("Escape") << false << "escape" << false;
+    QTest::newRow("Escape leaves it open, Ok then") << false << "escape" << true;
     QTest::newRow("Ok after the contact form closed its own way") << true << "ok" << true;
 }
 
@@ -396,6 +398,9 @@ void tst_About::executeResult()
             form->ContactButton->click();
         }
         Dismiss(form, how, form->OkButton);
+        // A form without Cancel stays open on Escape; Ok then.
+        if (form->isVisible())
+            form->OkButton->click();
     });
     QCOMPARE(about.Execute(), result);
     QVERIFY(held);
@@ -462,11 +467,44 @@ void tst_About::contactForm()
     QCOMPARE(ContactForm, nullptr);
 }
 
+void tst_About::contactFormCloses_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("OK button") << "ok" << true;
+    QTest::newRow("Enter") << "enter" << true;
+    QTest::newRow("window's Close") << "close" << true;
+    QTest::newRow("Escape leaves it open: it has no Cancel") << "escape" << false;
+}
+
+void tst_About::contactFormCloses()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, closes);
+
+    TAboutBox about(nullptr);
+    about.show();
+    bool stayed = false;
+    WhenModal<TContactForm>([&](TContactForm *contact) {
+        Dismiss(contact, how, contact->OkButton);
+        stayed = contact->isVisible();
+        if (stayed)
+            contact->OkButton->click();
+    });
+    about.ContactButtonClick();
+    QCOMPARE(!stayed, closes);
+    QCOMPARE(ContactForm, nullptr);
+    QVERIFY(about.isVisible());
+}
+
 void tst_About::contactTextIsStoredText()
 {
+    // The form is laid out at 96 pixels per inch.
+    const FormScale design(96);
     TContactForm form(nullptr);
     QCOMPARE(form.objectName(), QStringLiteral("ContactForm"));
-    QCOMPARE(form.size(), QSize(485, 273));
+    QCOMPARE(form.size(), design.Of(QSize(485, 273)));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(form.windowFlags() & Qt::CustomizeWindowHint);
@@ -474,14 +512,15 @@ void tst_About::contactTextIsStoredText()
     QCOMPARE(form.geometry().center(),
              QGuiApplication::primaryScreen()->availableGeometry().center());
     QVERIFY(form.OkButton->isDefault());
-    QCOMPARE(form.OkButton->geometry(), QRect(198, 232, 89, 33));
-    QCOMPARE(form.Memo1->geometry(), QRect(8, 8, 465, 217));
+    QCOMPARE(form.OkButton->geometry(), design.Of(QRect(198, 232, 89, 33)));
+    QCOMPARE(form.Memo1->geometry(), design.Of(QRect(8, 8, 465, 217)));
     QVERIFY(!form.Memo1->isReadOnly());
     QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QVERIFY(form.Memo1->tabChangesFocus());
     QVERIFY(!form.font().bold());
+    QCOMPARE(form.font().pixelSize(), design.Of(13));
 
     const QStringList lines = form.Memo1->toPlainText().split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 9);

@@ -78,24 +78,35 @@ void tst_Help::controls()
 void tst_Help::closes_data()
 {
     QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("closes");
 
-    QTest::newRow("OK button") << "ok";
-    QTest::newRow("Enter") << "enter";
-    QTest::newRow("window's Close") << "close";
+    QTest::newRow("OK button") << "ok" << true;
+    QTest::newRow("Enter") << "enter" << true;
+    QTest::newRow("window's Close") << "close" << true;
+    QTest::newRow("Escape leaves it open: it has no Cancel") << "escape" << false;
 }
 
 void tst_Help::closes()
 {
     QFETCH(QString, how);
+    QFETCH(bool, closes);
 
     TMainForm mainForm;
     mainForm.show();
     QWidget *owner = nullptr;
+    bool held = false, stayed = false;
     WhenModal<THelpDlg>([&](THelpDlg *dialog) {
         owner = dialog->parentWidget();
+        held = HelpDlg == dialog;
         Dismiss(dialog, how, dialog->OKBtn);
+        stayed = dialog->isVisible();
+        if (stayed)
+            dialog->OKBtn->click();
     });
     ShowHelpDlg();
+    QCOMPARE(!stayed, closes);
+    QVERIFY(held);
+    QCOMPARE(HelpDlg, nullptr);
     QCOMPARE(owner, static_cast<QWidget *>(MainForm));
     QVERIFY(mainForm.findChildren<THelpDlg *>().isEmpty());
 }

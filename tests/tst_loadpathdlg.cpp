@@ -12,9 +12,13 @@
 #include "platform/controls/TDriveComboBox.h"
 #include "platform/controls/TFileListBox.h"
 #include "platform/controls/TFilterComboBox.h"
+#include "platform/forms/FormScale.h"
 #include "platform/forms/ModalForm.h"
 
 namespace {
+
+// The form is laid out at 96 pixels per inch.
+const FormScale Design(96);
 
 QStringList Items(const QListWidget *list)
 {
@@ -81,15 +85,14 @@ private slots:
 void tst_LoadPathDlg::form()
 {
     Sandbox sandbox;
-    QString dir, ext;
-    TLoadPathDlg dialog(nullptr, dir, ext);
+    TLoadPathDlg dialog(nullptr);
     dialog.show();
     QCOMPARE(dialog.objectName(), QStringLiteral("LoadPathDlg"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Select Load Path"));
-    QCOMPARE(dialog.size(), QSize(351, 260));
+    QCOMPARE(dialog.size(), Design.Of(QSize(351, 260)));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QCOMPARE(dialog.font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(dialog.font().pixelSize(), 11);
+    QCOMPARE(dialog.font().pixelSize(), Design.Of(11));
     QVERIFY(dialog.font().bold());
     QVERIFY(dialog.OKBtn->isDefault());
     QCOMPARE(dialog.focusWidget(), dialog.OKBtn);
@@ -130,12 +133,11 @@ void tst_LoadPathDlg::controls()
     QFETCH(QString, text);
 
     Sandbox sandbox;
-    QString dir, ext;
-    TLoadPathDlg dialog(nullptr, dir, ext);
+    TLoadPathDlg dialog(nullptr);
     auto *control = dialog.findChild<QWidget *>(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), &dialog);
-    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->geometry(), Design.Of(geometry));
     if (auto *button = qobject_cast<QPushButton *>(control)) {
         QCOMPARE(button->text(), text);
         QVERIFY(!button->icon().isNull());
@@ -145,8 +147,7 @@ void tst_LoadPathDlg::controls()
 void tst_LoadPathDlg::tabOrder()
 {
     Sandbox sandbox;
-    QString dir, ext;
-    TLoadPathDlg dialog(nullptr, dir, ext);
+    TLoadPathDlg dialog(nullptr);
     const QStringList ours{"OKBtn",        "CancelBtn",      "HelpBtn",        "DirectoryListBox1",
                            "FileListBox1", "DriveComboBox1", "FilterComboBox1"};
     QStringList order;
@@ -163,14 +164,13 @@ void tst_LoadPathDlg::lineHeights()
 {
     Sandbox sandbox;
     MakeEntries(sandbox, {"a.bmp", "sub/"});
-    QString dir, ext;
-    TLoadPathDlg dialog(nullptr, dir, ext);
+    TLoadPathDlg dialog(nullptr);
     dialog.show();
     const QListWidget *dirs = dialog.DirectoryListBox1;
     const QListWidget *files = dialog.FileListBox1;
     QVERIFY(dirs->count() > 1 && files->count() == 1);
-    QCOMPARE(dirs->visualItemRect(dirs->item(0)).height(), 16);
-    QCOMPARE(files->visualItemRect(files->item(0)).height(), 13);
+    QCOMPARE(dirs->visualItemRect(dirs->item(0)).height(), Design.Of(16));
+    QCOMPARE(files->visualItemRect(files->item(0)).height(), Design.Of(13));
 }
 
 void tst_LoadPathDlg::opensAt_data()
@@ -206,12 +206,22 @@ void tst_LoadPathDlg::opensAt()
     dir.replace('=', sandbox.Path());
     opensAt.replace('=', sandbox.Path());
     QString ext;
-    TLoadPathDlg dialog(nullptr, dir, ext);
-    QCOMPARE(dialog.DirectoryListBox1->Directory(), opensAt);
-    QCOMPARE(QDir::currentPath(), opensAt);
-    QCOMPARE(dialog.FileListBox1->Directory(), opensAt);
-    QCOMPARE(dialog.FilterComboBox1->currentText(), QStringLiteral("Bitmaps"));
-    QCOMPARE(dialog.DriveComboBox1->currentText(), dialog.DriveComboBox1->DriveOf(opensAt));
+    QString list, current, files, filter, drive, driveOf;
+    WhenModal<TLoadPathDlg>([&](TLoadPathDlg *dialog) {
+        list = dialog->DirectoryListBox1->Directory();
+        current = QDir::currentPath();
+        files = dialog->FileListBox1->Directory();
+        filter = dialog->FilterComboBox1->currentText();
+        drive = dialog->DriveComboBox1->currentText();
+        driveOf = dialog->DriveComboBox1->DriveOf(opensAt);
+        dialog->CancelBtn->click();
+    });
+    QCOMPARE(ExecuteLoadPathDlg(dir, ext), qint16(mrCancel));
+    QCOMPARE(list, opensAt);
+    QCOMPARE(current, opensAt);
+    QCOMPARE(files, opensAt);
+    QCOMPARE(filter, QStringLiteral("Bitmaps"));
+    QCOMPARE(drive, driveOf);
 }
 
 void tst_LoadPathDlg::ok_data()
@@ -251,12 +261,16 @@ void tst_LoadPathDlg::ok()
     dir.replace('=', sandbox.Path());
     chosen.replace('=', sandbox.Path());
     QString Ext = QStringLiteral("unused on the way in");
-    WhenModal<TLoadPathDlg>([&actions](TLoadPathDlg *dialog) {
+    bool held = false;
+    WhenModal<TLoadPathDlg>([&actions, &held](TLoadPathDlg *dialog) {
+        held = LoadPathDlg == dialog;
         for (const QString &action : actions)
             Act(dialog, action);
         dialog->OKBtn->click();
     });
     QCOMPARE(ExecuteLoadPathDlg(dir, Ext), qint16(mrOk));
+    QVERIFY(held);
+    QCOMPARE(LoadPathDlg, nullptr);
     QCOMPARE(dir, chosen);
     QCOMPARE(Ext, ext);
     QCOMPARE(QDir::currentPath(), chosen);
@@ -367,8 +381,7 @@ void tst_LoadPathDlg::fileListPreview()
     MakeEntries(sandbox,
                 {"img10.bmp", "img2.bmp", "UPPER.BMP", ".hidden.bmp", "old.bmp/", ".folder.bmp/",
                  "pipe.bmp|", "gone.bmp>nowhere", "link.bmp>img2.bmp", "a.ico", "note.txt!"});
-    QString dir, ext;
-    TLoadPathDlg dialog(nullptr, dir, ext);
+    TLoadPathDlg dialog(nullptr);
     if (icons)
         dialog.FilterComboBox1->setCurrentIndex(1);
     QCOMPARE(Items(dialog.FileListBox1), shown);

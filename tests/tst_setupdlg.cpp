@@ -263,7 +263,9 @@ void tst_SetupDlg::modalResults()
     QFETCH(QString, how);
     QFETCH(int, result);
     QFETCH(QString, editor);
+    bool held = false;
     WhenSetup([&](TSetupDlg *dlg) {
+        held = SetupDlg == dlg;
         dlg->Editor->setFocus();
         dlg->Editor->selectAll();
         QTest::keyClicks(dlg->Editor, QStringLiteral("gimp -n"));
@@ -271,6 +273,8 @@ void tst_SetupDlg::modalResults()
     });
     QCOMPARE(ExecuteSetupDlg(), result);
     QCOMPARE(EditorName, editor);
+    QVERIFY(held);
+    QCOMPARE(SetupDlg, nullptr);
 }
 
 void tst_SetupDlg::helpKeepsTheBoxOpen()

@@ -111,7 +111,6 @@ void tst_ViewDlg::form()
 {
     Apply(Manual);
     TViewDlg d(nullptr);
-    QCOMPARE(ViewDlg, &d);
     QCOMPARE(d.objectName(), QStringLiteral("ViewDlg"));
     QCOMPARE(d.windowTitle(), QStringLiteral("Viewing Parameters"));
     QCOMPARE(d.size(), QSize(478, 394));
@@ -316,8 +315,9 @@ void tst_ViewDlg::okKeepsValues()
 
     Apply(values);
     QStringList texts;
-    bool ticked = false;
+    bool ticked = false, held = false;
     WhenModal<TViewDlg>([&](TViewDlg *d) {
+        held = ViewDlg == d;
         for (QComboBox *box : BoxesInStoringOrder(d))
             texts << box->currentText();
         ticked = d->Automatic->isChecked();
@@ -327,6 +327,7 @@ void tst_ViewDlg::okKeepsValues()
     QCOMPARE(texts, shown);
     QCOMPARE(ticked, values[8] != 0);
     QCOMPARE(Current(), values);
+    QVERIFY(held);
     QCOMPARE(ViewDlg, nullptr);
 }
 
