@@ -60,7 +60,7 @@ void TAboutBoxDlg::FillAboutForm()
         form.CompanyName->setText(CompanyName);
     form.Comments->setText(Comments);
     if (MainForm)
-        form.move(AboutBoxPos(MainForm->frameGeometry(), form.frameGeometry().width()));
+        form.move(AboutBoxPos(MainForm->frameGeometry(), FrameSizeOf(form).width()));
 }
 
 TAboutBoxWZ::TAboutBoxWZ(QObject *Owner) : TAboutBoxDlg(Owner)

@@ -23,20 +23,21 @@ namespace {
 // What an about form showed while it was open.
 struct Shown {
     QString title, product, version, copyright, company, comments;
-    QPoint pos;
+    QRect frame;
     QImage picture;
 };
 
 Shown Record(TAboutBox *form)
 {
-    Shown s{form->windowTitle(),
-            form->ProductName->text(),
-            form->Version->text(),
-            form->Copyright->text(),
-            form->CompanyName->text(),
-            form->Comments->text(),
-            form->frameGeometry().topLeft(),
-            form->ProgramIcon->grab().toImage()};
+    Shown s;
+    s.title = form->windowTitle();
+    s.product = form->ProductName->text();
+    s.version = form->Version->text();
+    s.copyright = form->Copyright->text();
+    s.company = form->CompanyName->text();
+    s.comments = form->Comments->text();
+    s.frame = form->frameGeometry();
+    s.picture = form->ProgramIcon->grab().toImage();
     return s;
 }
 
@@ -280,9 +281,13 @@ void tst_About::placedOverMainWindow()
     TAboutBoxWZ about(nullptr);
     const Shown shown = ShowAndRecord(about);
     const QRect frame = main.frameGeometry();
+    // Placed by its frame, which the window system adds only once the form shows.
+    QVERIFY(shown.frame.width() > 463);
+    QCOMPARE(
+        shown.frame.topLeft(),
+        QPoint(frame.left() + qint16(frame.width() - shown.frame.width()) / 2, frame.top() + 50));
     // The form is not kept inside the screen.
-    QCOMPARE(shown.pos, QPoint(frame.left() + qint16(frame.width() - 463) / 2, frame.top() + 50));
-    QVERIFY(shown.pos.x() < 0);
+    QVERIFY(shown.frame.left() < 0);
 }
 
 void tst_About::form()
