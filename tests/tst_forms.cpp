@@ -1,5 +1,9 @@
-// What every form shares: where it opens over a main window in a corner of the screen.
+// What every form shares: where it opens over a main window in a corner of the screen, and
+// bitmap buttons whose captions stand clear of their glyphs and of their right edges.
 
+#include <memory>
+
+#include <QPushButton>
 #include <QScreen>
 #include <QtTest>
 
@@ -51,6 +55,41 @@ QRect ShownFrame(TMainForm &main, const QString &form)
     return frame;
 }
 
+std::unique_ptr<QDialog> MakeForm(const QString &form)
+{
+    if (form == QLatin1String("load path"))
+        return std::make_unique<TLoadPathDlg>(nullptr);
+    if (form == QLatin1String("view"))
+        return std::make_unique<TViewDlg>(nullptr);
+    if (form == QLatin1String("setup"))
+        return std::make_unique<TSetupDlg>(nullptr);
+    if (form == QLatin1String("about"))
+        return std::make_unique<TAboutBox>(nullptr);
+    if (form == QLatin1String("contact"))
+        return std::make_unique<TContactForm>(nullptr);
+    return std::make_unique<THelpDlg>(nullptr);
+}
+
+// The columns where a button's caption is drawn: what changes when its text goes.
+QPair<int, int> CaptionColumns(QPushButton *button)
+{
+    const QImage with = button->grab().toImage();
+    const QString text = button->text();
+    button->setText(QString());
+    const QImage without = button->grab().toImage();
+    button->setText(text);
+    int first = with.width(), last = -1;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    return {first, last};
+}
+
 } // namespace
 
 class tst_Forms : public QObject
@@ -61,6 +100,8 @@ private slots:
     void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Vistaro")); }
     void centredOnTheScreen_data();
     void centredOnTheScreen();
+    void captionsClearOfGlyphAndEdge_data();
+    void captionsClearOfGlyphAndEdge();
 };
 
 void tst_Forms::centredOnTheScreen_data()
@@ -94,6 +135,40 @@ void tst_Forms::centredOnTheScreen()
     QVERIFY(!main.frameGeometry().contains(screen.center()));
 
     QCOMPARE(ShownFrame(main, form).center(), screen.center());
+}
+
+void tst_Forms::captionsClearOfGlyphAndEdge_data()
+{
+    QTest::addColumn<QString>("form");
+
+    for (const char *form : {"load path", "view", "setup", "help", "about", "contact"})
+        QTest::newRow(form) << form;
+}
+
+void tst_Forms::captionsClearOfGlyphAndEdge()
+{
+    QFETCH(QString, form);
+
+    Sandbox sandbox;
+    const std::unique_ptr<QDialog> dialog = MakeForm(form);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    int buttons = 0;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+        if (button->icon().isNull())
+            continue; // a plain push button
+        ++buttons;
+        // The glyph stands 2 pixels from the left edge; the frame is the outermost column.
+        const int glyphRight = 2 + button->iconSize().width() - 1;
+        const auto [first, last] = CaptionColumns(button);
+        const QString where =
+            button->objectName()
+            + QStringLiteral(": columns %1 to %2 of %3").arg(first).arg(last).arg(button->width());
+        QVERIFY2(last >= first, qPrintable(where));
+        QVERIFY2(first > glyphRight + 1, qPrintable(where));
+        QVERIFY2(last < button->width() - 2, qPrintable(where));
+    }
+    QVERIFY(buttons > 0);
 }
 
 QTEST_MAIN(tst_Forms)
