@@ -1,17 +1,11 @@
 #include "platform/files/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-
 #include <QByteArray>
 #include <QFile>
 #include <QList>
 #include <QSaveFile>
 
+#include "platform/files/RegularFile.h"
 #include "platform/forms/Exception.h"
 
 QString IniFileNameFor(const QString &programPath)
@@ -25,41 +19,26 @@ namespace {
 
 enum class FileState { Missing, Read, TooLarge, NotRegular, Unreadable };
 
-// The file's first MaxBytes. Opened without blocking and checked after opening, so that a
-// FIFO or a device put in the file's place is never read from.
+// The file's first MaxBytes, if it is a regular file.
 FileState ReadRegularFile(const QString &path, QByteArray &bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable;
-    struct stat st {
-    };
-    FileState state = FileState::Read;
-    if (::fstat(fd, &st) != 0) {
-        state = FileState::Unreadable;
-    } else if (!S_ISREG(st.st_mode)) {
-        state = FileState::NotRegular;
-    } else {
-        bytes.resize(IniFile::MaxBytes + 1);
-        qsizetype got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                state = FileState::Unreadable;
-                break;
-            }
-            if (n == 0)
-                break;
-            got += n;
-        }
-        bytes.truncate(std::min<qsizetype>(got, IniFile::MaxBytes));
-        if (state == FileState::Read && got > IniFile::MaxBytes)
-            state = FileState::TooLarge;
+    RegularFile file(path);
+    switch (file.Status()) {
+    case RegularFile::State::Missing:
+        return FileState::Missing;
+    case RegularFile::State::NotRegular:
+        return FileState::NotRegular;
+    case RegularFile::State::Unreadable:
+        return FileState::Unreadable;
+    case RegularFile::State::Open:
+        break;
     }
-    ::close(fd);
-    return state;
+    if (!file.Read(bytes, IniFile::MaxBytes + 1))
+        return FileState::Unreadable;
+    if (bytes.size() <= IniFile::MaxBytes)
+        return FileState::Read;
+    bytes.truncate(IniFile::MaxBytes);
+    return FileState::TooLarge;
 }
 
 // A line's text is [begin, end); its line ending, empty on a last line without one, is

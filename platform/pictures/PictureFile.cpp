@@ -1,33 +1,14 @@
 #include "platform/pictures/PictureFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
 
+#include "platform/files/RegularFile.h"
 #include "platform/pictures/PlainBitmap.h"
 
 namespace {
-
-// Opens path read-only if it is a regular file (after following links), else returns -1.
-// The kind is checked on the open descriptor, so a swap after a check cannot fool it.
-int OpenRegularFile(const QString &path)
-{
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
 constexpr qint64 MaxBufferedBytes = 64 * 1024 * 1024;
@@ -107,19 +88,22 @@ QImage ReadPictureFile(const QString &path)
     if (ext != QLatin1String("bmp") && ext != QLatin1String("ico"))
         return {};
 
-    const int fd = OpenRegularFile(path);
-    if (fd < 0)
+    RegularFile file(path);
+    if (!file.IsOpen())
         return {};
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {};
-    }
     // Most pictures are read whole in one call: the decoders read a line at a time, and a
     // call to the system per line costs more than decoding it.
-    if (file.size() > MaxBufferedBytes)
-        return ext == QLatin1String("bmp") ? Decode(file, "bmp", 0) : QImage();
-    QByteArray bytes = file.readAll();
+    if (file.Size() > MaxBufferedBytes) {
+        if (ext != QLatin1String("bmp"))
+            return {};
+        QFile device;
+        if (!device.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            return {};
+        return Decode(device, "bmp", 0);
+    }
+    QByteArray bytes;
+    if (!file.Read(bytes, file.Size()))
+        return {};
     QBuffer buffer(&bytes);
     if (ext == QLatin1String("bmp")) {
         if (QImage plain = DecodePlainBitmap(bytes); !plain.isNull())

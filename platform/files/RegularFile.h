@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A file opened for reading only if it is a regular file (after following links): a FIFO or a
+// device named like one is never read, since a read could block or never end. Closed when
+// destroyed. Safe to use from any thread, one object per thread.
+class RegularFile
+{
+public:
+    enum class State { Open, Missing, NotRegular, Unreadable };
+
+    explicit RegularFile(const QString &path);
+    ~RegularFile();
+
+    RegularFile(const RegularFile &) = delete;
+    RegularFile &operator=(const RegularFile &) = delete;
+
+    State Status() const { return m_state; }
+    bool IsOpen() const { return m_state == State::Open; }
+    int Descriptor() const { return m_fd; }
+    // The size as the file was opened.
+    qint64 Size() const { return m_size; }
+
+    // Up to max bytes from where reading stands, fewer at the end of the file; false on an
+    // error of the read.
+    bool Read(QByteArray &bytes, qint64 max);
+
+private:
+    int m_fd = -1;
+    State m_state = State::Unreadable;
+    qint64 m_size = 0;
+};
