@@ -11,6 +11,7 @@
 #include "Driver.h"
 #include "Entries.h"
 #include "ModalCatcher.h"
+#include "OpenWatch.h"
 #include "PaintRecorder.h"
 #include "Sandbox.h"
 #include "app/Main.h"
@@ -79,6 +80,7 @@ private slots:
     void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Vistaro")); }
     void load_data();
     void load();
+    void neverOpensWhatIsNotAFile();
     void nameThatIsNotUtf8();
     void statusWhileBusy_data();
     void statusWhileBusy();
@@ -166,6 +168,23 @@ void tst_Load::load()
     if (!names.isEmpty())
         QCOMPARE(form.LoadName, names.last());
     QCOMPARE(form.Display->Controls().size(), size_t(2 * names.size()));
+}
+
+void tst_Load::neverOpensWhatIsNotAFile()
+{
+    Sandbox sandbox;
+    MakeEntries(sandbox, {"pipe.bmp|", "link.bmp>pipe.bmp", "old.bmp/", "pic.bmp"});
+    // Opening a FIFO would release a writer waiting on it.
+    const OpenWatch pipe(sandbox.PathOf(QStringLiteral("pipe.bmp")));
+    const OpenWatch folder(sandbox.PathOf(QStringLiteral("old.bmp")));
+    TMainForm form;
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+
+    QCOMPARE(FileNames(form), (QStringList{"link.bmp", "old.bmp", "pic.bmp", "pipe.bmp"}));
+    QCOMPARE(Pictures(form), (QList<bool>{false, false, true, false}));
+    QVERIFY(!pipe.Opened());
+    QVERIFY(!folder.Opened());
 }
 
 void tst_Load::nameThatIsNotUtf8()

@@ -8,23 +8,45 @@
 
 #include <QFile>
 
+namespace {
+
+RegularFile::State KindOf(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) ? RegularFile::State::Open : RegularFile::State::NotRegular;
+}
+
+RegularFile::State Failure(int error)
+{
+    return error == ENOENT || error == ENOTDIR ? RegularFile::State::Missing
+                                               : RegularFile::State::Unreadable;
+}
+
+} // namespace
+
 RegularFile::RegularFile(const QString &path)
 {
-    // Without blocking, so that a FIFO opens at once; its kind is checked right after.
-    m_fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (m_fd < 0) {
-        m_state = errno == ENOENT || errno == ENOTDIR ? State::Missing : State::Unreadable;
-        return;
-    }
+    // The kind first: opening a FIFO releases a writer waiting on it, and opening a device can
+    // act on it, so neither is ever opened.
+    const QByteArray name = QFile::encodeName(path);
     struct stat st {
     };
+    if (::stat(name.constData(), &st) != 0) {
+        m_state = Failure(errno);
+        return;
+    }
+    if ((m_state = KindOf(st)) != State::Open)
+        return;
+    // Again on the descriptor, in case the entry was swapped in between; without blocking, so
+    // that a FIFO swapped in cannot hold the open.
+    m_fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_state = Failure(errno);
+        return;
+    }
     if (::fstat(m_fd, &st) != 0)
         m_state = State::Unreadable;
-    else if (!S_ISREG(st.st_mode))
-        m_state = State::NotRegular;
     else
-        m_state = State::Open;
+        m_state = KindOf(st);
     if (m_state != State::Open) {
         ::close(m_fd);
         m_fd = -1;

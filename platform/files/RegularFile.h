@@ -4,8 +4,8 @@
 #include <QString>
 
 // A file opened for reading only if it is a regular file (after following links): a FIFO or a
-// device named like one is never read, since a read could block or never end. Closed when
-// destroyed. Safe to use from any thread, one object per thread.
+// device named like one is never opened, and its kind is checked again on the open descriptor.
+// Closed when destroyed. Safe to use from any thread, one object per thread.
 class RegularFile
 {
 public:
