@@ -375,10 +375,8 @@ void TMainForm::LoadClick()
         DirSearch(JoinPath(LoadDir, QLatin1Char('*') + LoadExt), faAnyFile);
     std::vector<QString> paths;
     paths.reserve(entries.size());
-    for (const DirEntry &entry : entries) {
-        // A name that is not valid UTF-8 names no file, or another one: nothing is opened.
-        paths.push_back(entry.ValidName ? JoinPath(LoadDir, entry.Name) : QString());
-    }
+    for (const DirEntry &entry : entries)
+        paths.push_back(entry.Openable() ? JoinPath(LoadDir, entry.Name) : QString());
     m_decoder = std::make_unique<PictureDecoder>(std::move(paths), DecodeThreads);
     const auto done = qScopeGuard([this] { m_decoder.reset(); });
     for (m_entry = 0; m_entry < int(entries.size()); ++m_entry) {

@@ -130,27 +130,31 @@ void tst_DirSearch::attributes_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<int>("attr");
+    QTest::addColumn<bool>("openable");
 
-    QTest::newRow("ordinary file") << "a.bmp" << 0;
-    QTest::newRow("hidden file") << ".a.bmp" << int(faHidden);
-    QTest::newRow("folder") << "old.bmp/" << int(faDirectory);
-    QTest::newRow("hidden folder") << ".old.bmp/" << int(faHidden | faDirectory);
-    QTest::newRow("FIFO") << "pipe.bmp|" << int(faSysFile);
-    QTest::newRow("broken link") << "gone.bmp>nowhere.bmp" << int(faSysFile);
-    QTest::newRow("link to a file") << "link.bmp>target" << 0;
-    QTest::newRow("link to a folder") << "link.bmp>dir" << int(faDirectory);
+    QTest::newRow("ordinary file") << "a.bmp" << 0 << true;
+    QTest::newRow("hidden file") << ".a.bmp" << int(faHidden) << true;
+    QTest::newRow("folder") << "old.bmp/" << int(faDirectory) << false;
+    QTest::newRow("hidden folder") << ".old.bmp/" << int(faHidden | faDirectory) << false;
+    QTest::newRow("FIFO") << "pipe.bmp|" << int(faSysFile) << false;
+    QTest::newRow("broken link") << "gone.bmp>nowhere.bmp" << int(faSysFile) << false;
+    QTest::newRow("link to a file") << "link.bmp>target" << 0 << true;
+    QTest::newRow("link to a folder") << "link.bmp>dir" << int(faDirectory) << false;
+    QTest::newRow("link to a device") << "null.bmp>/dev/null" << int(faSysFile) << false;
 }
 
 void tst_DirSearch::attributes()
 {
     QFETCH(QString, entry);
     QFETCH(int, attr);
+    QFETCH(bool, openable);
 
     Sandbox sandbox;
     MakeEntries(sandbox, {"target", "dir/", entry});
     const std::vector<DirEntry> found = DirSearch(sandbox.PathOf("*.bmp"), faAnyFile);
     QCOMPARE(found.size(), size_t(1));
     QCOMPARE(found[0].Attr, attr);
+    QCOMPARE(found[0].Openable(), openable);
     QVERIFY(found[0].ValidName);
     QCOMPARE(found[0].RawName, found[0].Name.toUtf8());
 }
@@ -206,6 +210,7 @@ void tst_DirSearch::namesThatAreNotUtf8()
     const DirEntry *bad = byRaw.value("bad\xff.bmp");
     QVERIFY(bad);
     QVERIFY(!bad->ValidName);
+    QVERIFY(!bad->Openable());
     QCOMPARE(bad->Name, QStringLiteral("bad\uFFFD.bmp"));
 
     const DirEntry *accented = byRaw.value("caf\xc3\xa9.bmp");

@@ -26,6 +26,10 @@ struct DirEntry {
     bool ValidName = true;
     // faHidden, faSysFile and faDirectory as found.
     int Attr = 0;
+
+    // A regular file (after following links) whose name names it: the only kind of entry that
+    // is ever opened.
+    bool Openable() const { return ValidName && (Attr & (faSysFile | faDirectory)) == 0; }
 };
 
 // The entries of one folder whose names match a pattern: the folder, one "/", and a name in
