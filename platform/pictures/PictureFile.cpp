@@ -6,6 +6,7 @@
 #include <QtEndian>
 
 #include "platform/files/RegularFile.h"
+#include "platform/pictures/PictureBounds.h"
 #include "platform/pictures/PlainBitmap.h"
 
 namespace {
@@ -67,7 +68,7 @@ QImage Decode(QIODevice &file, const char *format, int index)
     const QSize size = reader.size();
     const QImage::Format kind = reader.imageFormat();
     if (size.isValid() && kind != QImage::Format_Invalid
-        && qint64(size.width()) * std::abs(size.height()) <= 64LL * 1024 * 1024) {
+        && qint64(size.width()) * std::abs(size.height()) <= MaxPicturePixels) {
         image = QImage(size.width(), std::abs(size.height()), kind);
         if (!image.isNull())
             image.fill(0);

@@ -2,10 +2,9 @@
 
 #include <QtEndian>
 
-namespace {
+#include "platform/pictures/PictureBounds.h"
 
-// Beyond this the picture is left to Qt's reader and its own allocation limit.
-constexpr qint64 MaxPixels = 64LL * 1024 * 1024;
+namespace {
 
 template <typename T> T Field(const uchar *data, int offset)
 {
@@ -33,7 +32,7 @@ QImage DecodePlainBitmap(const QByteArray &file)
         || compression != 0 || (bits != 4 && bits != 8 && bits != 24))
         return {};
     const qint64 rows = height < 0 ? -qint64(height) : height;
-    if (width <= 0 || rows <= 0 || qint64(width) * rows > MaxPixels)
+    if (width <= 0 || rows <= 0 || qint64(width) * rows > MaxPicturePixels)
         return {};
 
     const int maxColours = bits == 24 ? 0 : 1 << bits;
