@@ -6,6 +6,7 @@
 
 #include "Corpus.h"
 #include "Entries.h"
+#include "LargestAllocation.h"
 #include "Sandbox.h"
 #include "platform/pictures/PictureFile.h"
 
@@ -72,6 +73,60 @@ QByteArray Icon(const QList<IconEntry> &entries, int claimedCount = -1)
     return head + dir + data;
 }
 
+// A bitmap's headers claiming a size, with a palette for 8 bits or fewer, then dataBytes of
+// zeros for its pixels.
+QByteArray BitmapClaiming(qint32 width, qint32 height, int bits, quint32 compression, int dataBytes)
+{
+    const int palette = bits <= 8 ? 4 << bits : 0;
+    QByteArray bmp(54 + palette + dataBytes, '\0');
+    auto *d = reinterpret_cast<uchar *>(bmp.data());
+    d[0] = 'B';
+    d[1] = 'M';
+    qToLittleEndian<quint32>(bmp.size(), d + 2);
+    qToLittleEndian<quint32>(54 + palette, d + 10);
+    qToLittleEndian<quint32>(40, d + 14);
+    qToLittleEndian<qint32>(width, d + 18);
+    qToLittleEndian<qint32>(height, d + 22);
+    qToLittleEndian<quint16>(1, d + 26);
+    qToLittleEndian<quint16>(bits, d + 28);
+    qToLittleEndian<quint32>(compression, d + 30);
+    return bmp;
+}
+
+quint32 Crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffff;
+    for (const char c : bytes) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = crc & 1 ? 0xedb88320 ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+}
+
+QByteArray PngChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian<quint32>(data.size(), chunk.data());
+    const QByteArray body = type + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(Crc32(body), crc.data());
+    return chunk + body + crc;
+}
+
+// A PNG's header claiming a size at 16 bits a channel with an alpha channel, then one chunk of
+// dataBytes of compressed data that is not what it claims, and no end.
+QByteArray PngClaiming(quint32 width, quint32 height, int dataBytes)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 16;
+    header[9] = 6;
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header)
+           + PngChunk("IDAT", QByteArray(dataBytes, '\x55'));
+}
+
 } // namespace
 
 class tst_Pictures : public QObject
@@ -86,6 +141,8 @@ private slots:
     void notPictures_data();
     void notPictures();
     void neverOpensWhatIsNotAFile_data();
+    void costsNoMoreThanItsBounds_data();
+    void costsNoMoreThanItsBounds();
     void neverOpensWhatIsNotAFile();
     void extensionIgnoresCase();
     void iconImageChoice_data();
@@ -162,6 +219,46 @@ void tst_Pictures::neverOpensWhatIsNotAFile_data()
     QTest::newRow("missing file") << QStringList{} << QSize();
     QTest::newRow("link to a picture is followed")
         << QStringList{"real.bmp@8x6", "x.bmp>real.bmp"} << QSize(8, 6);
+}
+
+void tst_Pictures::costsNoMoreThanItsBounds_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QSize>("size"); // invalid for a blank cell
+
+    QTest::newRow("70 bytes claiming 8192 x 8192 at 24 bits")
+        << "bomb.bmp" << BitmapClaiming(8192, 8192, 24, 0, 16) << QSize();
+    QTest::newRow("a cut PNG icon claiming 8192 x 8192 at 16 bits a channel")
+        << "bomb.ico" << PngClaiming(8192, 8192, 155) << QSize();
+    QByteArray real;
+    {
+        QBuffer buffer(&real);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(1024, 1024, QImage::Format_RGB32).save(&buffer, "BMP");
+    }
+    QTest::newRow("a real picture of 4 MiB") << "real.bmp" << real << QSize(1024, 1024);
+}
+
+void tst_Pictures::costsNoMoreThanItsBounds()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QSize, size);
+
+    Sandbox sandbox;
+    const QString path = sandbox.File(name, content);
+    const LargestAllocation allocation;
+    const QImage image = ReadPictureFile(path);
+    QCOMPARE(image.size(), size.isValid() ? size : QSize(0, 0));
+    if (!LargestAllocation::Watched())
+        return;
+    // A real picture shows that the watch sees the allocations.
+    if (size.isValid())
+        QVERIFY(allocation.Bytes() >= size_t(image.sizeInBytes()));
+    else
+        QVERIFY2(allocation.Bytes() < 1024 * 1024,
+                 qPrintable(QStringLiteral("%1 bytes").arg(allocation.Bytes())));
 }
 
 void tst_Pictures::neverOpensWhatIsNotAFile()

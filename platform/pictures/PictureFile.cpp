@@ -67,9 +67,11 @@ QImage Decode(QIODevice &file, const char *format, int index)
     QImage image;
     const QSize size = reader.size();
     const QImage::Format kind = reader.imageFormat();
-    if (size.isValid() && kind != QImage::Format_Invalid
-        && qint64(size.width()) * std::abs(size.height()) <= MaxPicturePixels) {
-        image = QImage(size.width(), std::abs(size.height()), kind);
+    if (size.isValid() && kind != QImage::Format_Invalid) {
+        // The reader applies its allocation limit only to a target it makes itself.
+        if (!MayAllocatePicture(size, kind))
+            return {};
+        image = QImage(size, kind);
         if (!image.isNull())
             image.fill(0);
     }

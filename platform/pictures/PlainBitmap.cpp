@@ -1,5 +1,7 @@
 #include "platform/pictures/PlainBitmap.h"
 
+#include <limits>
+
 #include <QtEndian>
 
 #include "platform/pictures/PictureBounds.h"
@@ -32,7 +34,9 @@ QImage DecodePlainBitmap(const QByteArray &file)
         || compression != 0 || (bits != 4 && bits != 8 && bits != 24))
         return {};
     const qint64 rows = height < 0 ? -qint64(height) : height;
-    if (width <= 0 || rows <= 0 || qint64(width) * rows > MaxPicturePixels)
+    const QImage::Format format = bits == 24 ? QImage::Format_RGB32 : QImage::Format_Indexed8;
+    if (width <= 0 || rows <= 0 || rows > std::numeric_limits<int>::max()
+        || !MayAllocatePicture(QSize(width, int(rows)), format))
         return {};
 
     const int maxColours = bits == 24 ? 0 : 1 << bits;
@@ -44,7 +48,7 @@ QImage DecodePlainBitmap(const QByteArray &file)
     if (pixelsAt < paletteAt + 4LL * colours || pixelsAt + stride * rows > file.size())
         return {};
 
-    QImage image(width, int(rows), bits == 24 ? QImage::Format_RGB32 : QImage::Format_Indexed8);
+    QImage image(width, int(rows), format);
     if (image.isNull())
         return {};
     if (colours) {
