@@ -4,6 +4,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "Bitmaps.h"
 #include "Corpus.h"
 #include "Entries.h"
 #include "LargestAllocation.h"
@@ -71,26 +72,6 @@ QByteArray Icon(const QList<IconEntry> &entries, int claimedCount = -1)
         data += dib;
     }
     return head + dir + data;
-}
-
-// A bitmap's headers claiming a size, with a palette for 8 bits or fewer, then dataBytes of
-// zeros for its pixels.
-QByteArray BitmapClaiming(qint32 width, qint32 height, int bits, quint32 compression, int dataBytes)
-{
-    const int palette = bits <= 8 ? 4 << bits : 0;
-    QByteArray bmp(54 + palette + dataBytes, '\0');
-    auto *d = reinterpret_cast<uchar *>(bmp.data());
-    d[0] = 'B';
-    d[1] = 'M';
-    qToLittleEndian<quint32>(bmp.size(), d + 2);
-    qToLittleEndian<quint32>(54 + palette, d + 10);
-    qToLittleEndian<quint32>(40, d + 14);
-    qToLittleEndian<qint32>(width, d + 18);
-    qToLittleEndian<qint32>(height, d + 22);
-    qToLittleEndian<quint16>(1, d + 26);
-    qToLittleEndian<quint16>(bits, d + 28);
-    qToLittleEndian<quint32>(compression, d + 30);
-    return bmp;
 }
 
 quint32 Crc32(const QByteArray &bytes)
@@ -189,12 +170,7 @@ void tst_Pictures::otherCorpusNeverFails()
 void tst_Pictures::notPictures_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QByteArray good;
-    {
-        QBuffer buffer(&good);
-        buffer.open(QIODevice::WriteOnly);
-        QImage(40, 30, QImage::Format_RGB32).save(&buffer, "BMP");
-    }
+    const QByteArray good = Encoded(QImage(40, 30, QImage::Format_RGB32));
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("text") << QByteArray("not a picture at all");
     QTest::newRow("header only") << good.left(54);
@@ -231,13 +207,8 @@ void tst_Pictures::costsNoMoreThanItsBounds_data()
         << "bomb.bmp" << BitmapClaiming(8192, 8192, 24, 0, 16) << QSize();
     QTest::newRow("a cut PNG icon claiming 8192 x 8192 at 16 bits a channel")
         << "bomb.ico" << PngClaiming(8192, 8192, 155) << QSize();
-    QByteArray real;
-    {
-        QBuffer buffer(&real);
-        buffer.open(QIODevice::WriteOnly);
-        QImage(1024, 1024, QImage::Format_RGB32).save(&buffer, "BMP");
-    }
-    QTest::newRow("a real picture of 4 MiB") << "real.bmp" << real << QSize(1024, 1024);
+    QTest::newRow("a real picture of 4 MiB")
+        << "real.bmp" << Encoded(QImage(1024, 1024, QImage::Format_RGB32)) << QSize(1024, 1024);
 }
 
 void tst_Pictures::costsNoMoreThanItsBounds()

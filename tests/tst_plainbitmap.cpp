@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QtTest>
 
+#include "Bitmaps.h"
 #include "Corpus.h"
 #include "Sandbox.h"
 #include "platform/pictures/PlainBitmap.h"
@@ -39,25 +40,7 @@ QByteArray Written(QSize size, int colours, int seed)
             else
                 image.setPixel(x, y, qRgb(v & 0xff, (v >> 2) & 0xff, (x ^ y) & 0xff));
         }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
-
-// The same bitmap stored from the top down: a negative height and the rows reversed.
-QByteArray TopDown(QByteArray bmp)
-{
-    auto *d = reinterpret_cast<uchar *>(bmp.data());
-    const qint32 height = qFromLittleEndian<qint32>(d + 22);
-    const quint32 at = qFromLittleEndian<quint32>(d + 10);
-    const qint64 stride = (bmp.size() - at) / height;
-    QByteArray rows;
-    for (qint32 r = height - 1; r >= 0; --r)
-        rows += bmp.mid(at + r * stride, stride);
-    qToLittleEndian<qint32>(-height, d + 22);
-    return bmp.left(at) + rows;
+    return Encoded(image);
 }
 
 // Format, size, colours and stored pixels alike. QImage's own comparison looks every index up

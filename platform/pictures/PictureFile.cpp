@@ -2,12 +2,11 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QtEndian>
 
 #include "platform/files/RegularFile.h"
-#include "platform/pictures/PictureBounds.h"
 #include "platform/pictures/PlainBitmap.h"
+#include "platform/pictures/ReaderDecode.h"
 
 namespace {
 
@@ -55,31 +54,6 @@ IconDirectory ScanIconDirectory(const QByteArray &bytes)
     return dir;
 }
 
-QImage Decode(QIODevice &file, const char *format, int index)
-{
-    file.seek(0);
-    QImageReader reader(&file, format);
-    reader.setAutoDetectImageFormat(false);
-    if (index > 0 && !reader.jumpToImage(index))
-        return {};
-    // Pixels that a damaged file never writes must show the background, never old memory,
-    // so the target is cleared before decoding into it.
-    QImage image;
-    const QSize size = reader.size();
-    const QImage::Format kind = reader.imageFormat();
-    if (size.isValid() && kind != QImage::Format_Invalid) {
-        // The reader applies its allocation limit only to a target it makes itself.
-        if (!MayAllocatePicture(size, kind))
-            return {};
-        image = QImage(size, kind);
-        if (!image.isNull())
-            image.fill(0);
-    }
-    if (!reader.read(&image))
-        return {};
-    return image;
-}
-
 } // namespace
 
 QImage ReadPictureFile(const QString &path)
@@ -102,7 +76,7 @@ QImage ReadPictureFile(const QString &path)
         QFile device;
         if (!device.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             return {};
-        return Decode(device, "bmp", 0);
+        return DecodeWithReader(device, "bmp");
     }
     QByteArray bytes;
     if (!file.Read(bytes, file.Size()))
@@ -112,11 +86,11 @@ QImage ReadPictureFile(const QString &path)
         if (QImage plain = DecodePlainBitmap(bytes); !plain.isNull())
             return plain;
         buffer.open(QIODevice::ReadOnly);
-        return Decode(buffer, "bmp", 0);
+        return DecodeWithReader(buffer, "bmp");
     }
     if (bytes.startsWith(PngSignature)) {
         buffer.open(QIODevice::ReadOnly);
-        return Decode(buffer, "png", 0);
+        return DecodeWithReader(buffer, "png");
     }
     const IconDirectory dir = ScanIconDirectory(bytes);
     if (dir.count == 0)
@@ -124,5 +98,5 @@ QImage ReadPictureFile(const QString &path)
     // The reader trusts the header's count; give it the count the file holds.
     qToLittleEndian<quint16>(quint16(dir.count), bytes.data() + 4);
     buffer.open(QIODevice::ReadOnly);
-    return Decode(buffer, "ico", dir.best);
+    return DecodeWithReader(buffer, "ico", dir.best);
 }
