@@ -10,6 +10,7 @@
 #include "LargestAllocation.h"
 #include "Sandbox.h"
 #include "platform/pictures/PictureFile.h"
+#include "platform/pictures/PictureLog.h"
 
 namespace {
 
@@ -108,6 +109,33 @@ QByteArray PngClaiming(quint32 width, quint32 height, int dataBytes)
            + PngChunk("IDAT", QByteArray(dataBytes, '\x55'));
 }
 
+// The lines logged for pictures while it lives, with their debug lines turned on.
+class PictureLog
+{
+public:
+    PictureLog()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("vistaro.pictures.debug=true"));
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(Keep);
+    }
+    ~PictureLog()
+    {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    const QStringList &Lines() const { return s_lines; }
+
+private:
+    static void Keep(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        if (qstrcmp(context.category, "vistaro.pictures") == 0)
+            s_lines << message;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
 } // namespace
 
 class tst_Pictures : public QObject
@@ -125,6 +153,8 @@ private slots:
     void costsNoMoreThanItsBounds_data();
     void costsNoMoreThanItsBounds();
     void neverOpensWhatIsNotAFile();
+    void saysWhyAPictureIsBlank_data();
+    void saysWhyAPictureIsBlank();
     void extensionIgnoresCase();
     void iconImageChoice_data();
     void iconImageChoice();
@@ -242,6 +272,55 @@ void tst_Pictures::neverOpensWhatIsNotAFile()
     QCOMPARE(image.isNull(), !expected.isValid());
     if (expected.isValid())
         QCOMPARE(image.size(), expected);
+}
+
+void tst_Pictures::saysWhyAPictureIsBlank_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content"); // written to name, unless empty
+    QTest::addColumn<QString>("why");        // empty for a picture, which logs nothing
+
+    const QStringList none;
+    QTest::newRow("a picture") << QStringList{"pic.bmp"} << "pic.bmp" << QByteArray() << "";
+    QTest::newRow("a FIFO") << QStringList{"pipe.bmp|"} << "pipe.bmp" << QByteArray()
+                            << "not a regular file";
+    QTest::newRow("a folder") << QStringList{"old.bmp/"} << "old.bmp" << QByteArray()
+                              << "not a regular file";
+    QTest::newRow("missing") << none << "gone.ico" << QByteArray() << "missing";
+    QTest::newRow("another extension") << none << "pic.png" << QByteArray("x") << "neither";
+    QTest::newRow("text") << none << "text.bmp" << QByteArray("not a picture") << "bad header";
+    QTest::newRow("an icon without images")
+        << none << "empty.ico" << QByteArray("\0\0\1\0\0\0", 6) << "bad header";
+    // More data than the check of its size against its file asks for, so that only the
+    // allocation limit stands in its way.
+    QTest::newRow("beyond the allocation limit")
+        << none << "big.ico" << PngClaiming(8192, 8192, 20000) << "too large";
+    QTest::newRow("pixel data the decoder cannot read")
+        << none << "bad.ico" << PngClaiming(4, 4, 100) << "decoder error";
+}
+
+void tst_Pictures::saysWhyAPictureIsBlank()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+
+    QVERIFY(!lcPictures().isDebugEnabled()); // off unless asked for
+    Sandbox sandbox;
+    MakeEntries(sandbox, entries);
+    if (!content.isEmpty())
+        sandbox.File(name, content);
+    const PictureLog log;
+    QCOMPARE(ReadPictureFile(sandbox.PathOf(name)).isNull(), !why.isEmpty());
+    if (why.isEmpty()) {
+        QCOMPARE(log.Lines(), QStringList());
+        return;
+    }
+    QCOMPARE(log.Lines().size(), 1);
+    QVERIFY2(log.Lines()[0].startsWith(sandbox.PathOf(name) + ": " + why),
+             qPrintable(log.Lines()[0]));
 }
 
 void tst_Pictures::extensionIgnoresCase()

@@ -17,7 +17,7 @@ QImage Decode(QByteArray bytes)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    return DecodeWithReader(buffer, "bmp");
+    return DecodeWithReader(buffer, "bmp", QStringLiteral("test.bmp"));
 }
 
 // A picture whose every row differs from the next.

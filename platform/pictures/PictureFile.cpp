@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include "platform/files/RegularFile.h"
+#include "platform/pictures/PictureLog.h"
 #include "platform/pictures/PlainBitmap.h"
 #include "platform/pictures/ReaderDecode.h"
 
@@ -54,49 +55,65 @@ IconDirectory ScanIconDirectory(const QByteArray &bytes)
     return dir;
 }
 
+const char *Why(RegularFile::State state)
+{
+    switch (state) {
+    case RegularFile::State::Missing:
+        return "missing";
+    case RegularFile::State::NotRegular:
+        return "not a regular file";
+    default:
+        return "cannot be read";
+    }
+}
+
 } // namespace
 
 QImage ReadPictureFile(const QString &path)
 {
     const int dot = path.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
+    const QString ext = dot < 0 ? QString() : path.mid(dot + 1).toLower();
+    if (ext != QLatin1String("bmp") && ext != QLatin1String("ico")) {
+        qCDebug(lcPictures, "%s: neither .bmp nor .ico", qPrintable(path));
         return {};
-    const QString ext = path.mid(dot + 1).toLower();
-    if (ext != QLatin1String("bmp") && ext != QLatin1String("ico"))
-        return {};
+    }
 
     RegularFile file(path);
-    if (!file.IsOpen())
+    if (!file.IsOpen()) {
+        qCDebug(lcPictures, "%s: %s", qPrintable(path), Why(file.Status()));
         return {};
+    }
     // Most pictures are read whole in one call: the decoders read a line at a time, and a
     // call to the system per line costs more than decoding it.
     if (file.Size() > MaxBufferedBytes) {
-        if (ext != QLatin1String("bmp"))
-            return {};
         QFile device;
-        if (!device.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        if (ext != QLatin1String("bmp")
+            || !device.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+            qCDebug(lcPictures, "%s: too large: %lld bytes", qPrintable(path), file.Size());
             return {};
-        return DecodeWithReader(device, "bmp");
+        }
+        return DecodeWithReader(device, "bmp", path);
     }
     QByteArray bytes;
-    if (!file.Read(bytes, file.Size()))
+    if (!file.Read(bytes, file.Size())) {
+        qCDebug(lcPictures, "%s: %s", qPrintable(path), Why(RegularFile::State::Unreadable));
         return {};
+    }
     QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     if (ext == QLatin1String("bmp")) {
         if (QImage plain = DecodePlainBitmap(bytes); !plain.isNull())
             return plain;
-        buffer.open(QIODevice::ReadOnly);
-        return DecodeWithReader(buffer, "bmp");
+        return DecodeWithReader(buffer, "bmp", path);
     }
-    if (bytes.startsWith(PngSignature)) {
-        buffer.open(QIODevice::ReadOnly);
-        return DecodeWithReader(buffer, "png");
-    }
+    if (bytes.startsWith(PngSignature))
+        return DecodeWithReader(buffer, "png", path);
     const IconDirectory dir = ScanIconDirectory(bytes);
-    if (dir.count == 0)
+    if (dir.count == 0) {
+        qCDebug(lcPictures, "%s: bad header: no image in the file", qPrintable(path));
         return {};
+    }
     // The reader trusts the header's count; give it the count the file holds.
     qToLittleEndian<quint16>(quint16(dir.count), bytes.data() + 4);
-    buffer.open(QIODevice::ReadOnly);
-    return DecodeWithReader(buffer, "ico", dir.best);
+    return DecodeWithReader(buffer, "ico", path, dir.best);
 }

@@ -5,6 +5,7 @@
 #include <QImageReader>
 
 #include "platform/pictures/PictureBounds.h"
+#include "platform/pictures/PictureLog.h"
 
 namespace {
 
@@ -20,24 +21,36 @@ QSize StoredSize(QSize claimed)
 
 } // namespace
 
-QImage DecodeWithReader(QIODevice &data, const char *format, int index)
+QImage DecodeWithReader(QIODevice &data, const char *format, const QString &path, int index)
 {
     data.seek(0);
     QImageReader reader(&data, format);
     reader.setAutoDetectImageFormat(false);
-    if (index > 0 && !reader.jumpToImage(index))
+    if (index > 0 && !reader.jumpToImage(index)) {
+        qCDebug(lcPictures, "%s: bad header: no image %d", qPrintable(path), index);
         return {};
+    }
     const QSize size = StoredSize(reader.size());
     const QImage::Format kind = reader.imageFormat();
+    if (!size.isValid() || kind == QImage::Format_Invalid) {
+        qCDebug(lcPictures, "%s: bad header", qPrintable(path));
+        return {};
+    }
     // The reader applies its allocation limit only to a target it makes itself, and leaves
     // that one uncleared.
-    if (!MayAllocatePicture(size, kind))
+    QImage image;
+    if (MayAllocatePicture(size, kind))
+        image = QImage(size, kind);
+    if (image.isNull()) {
+        qCDebug(lcPictures, "%s: too large: %d x %d", qPrintable(path), size.width(),
+                size.height());
         return {};
-    QImage image(size, kind);
-    if (image.isNull())
-        return {};
+    }
     image.fill(0);
-    if (!reader.read(&image))
+    if (!reader.read(&image)) {
+        qCDebug(lcPictures, "%s: decoder error: %s", qPrintable(path),
+                qPrintable(reader.errorString()));
         return {};
+    }
     return image;
 }

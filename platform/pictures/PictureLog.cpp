@@ -1,0 +1,3 @@
+#include "platform/pictures/PictureLog.h"
+
+Q_LOGGING_CATEGORY(lcPictures, "vistaro.pictures", QtWarningMsg)
