@@ -1,6 +1,9 @@
 // Reading picture files: the robustness corpus, files that are not pictures, entries that
 // must never be opened, and the choice of image in an icon.
 
+#include <functional>
+
+#include <QPainter>
 #include <QtEndian>
 #include <QtTest>
 
@@ -109,6 +112,52 @@ QByteArray PngClaiming(quint32 width, quint32 height, int dataBytes)
            + PngChunk("IDAT", QByteArray(dataBytes, '\x55'));
 }
 
+// An indexed bitmap of 1, 4 or 8 bits whose pixel at (x, y) is index(x, y), with a colour
+// table of its own length; run-length coded (one pixel a run) when rle, which needs 8 bits.
+QByteArray IndexedBitmap(QSize size, int bits, const QList<QRgb> &table,
+                         const std::function<int(int, int)> &index, bool rle = false)
+{
+    QByteArray pixels;
+    const int stride = (size.width() * bits + 31) / 32 * 4;
+    for (int y = size.height() - 1; y >= 0; --y) {
+        QByteArray row(rle ? 0 : stride, '\0');
+        for (int x = 0; x < size.width(); ++x) {
+            if (rle) {
+                row += char(1);
+                row += char(index(x, y));
+                continue;
+            }
+            const int bit = x * bits;
+            row[bit / 8] = char(row[bit / 8] | index(x, y) << (8 - bits - bit % 8));
+        }
+        pixels += rle ? row + QByteArray("\0\0", 2) : row;
+    }
+    if (rle)
+        pixels += QByteArray("\0\1", 2);
+    QByteArray head = BitmapClaiming(size.width(), size.height(), bits, rle ? 1 : 0, 0).left(54);
+    QByteArray colours;
+    for (const QRgb colour : table) {
+        const char bgra[4] = {char(qBlue(colour)), char(qGreen(colour)), char(qRed(colour)), 0};
+        colours.append(bgra, 4);
+    }
+    auto *d = reinterpret_cast<uchar *>(head.data());
+    qToLittleEndian<quint32>(table.size(), d + 46);
+    qToLittleEndian<quint32>(head.size() + colours.size(), d + 10);
+    qToLittleEndian<quint32>(head.size() + colours.size() + pixels.size(), d + 2);
+    return head + colours + pixels;
+}
+
+// The picture as the gallery would draw it, at twice its size: drawing looks every index up
+// in the colour table.
+QImage Painted(const QImage &picture)
+{
+    QImage canvas(picture.size() * 2, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.drawImage(QRect(QPoint(), canvas.size()), picture);
+    return canvas;
+}
+
 // The lines logged for pictures while it lives, with their debug lines turned on.
 class PictureLog
 {
@@ -149,9 +198,11 @@ private slots:
     void otherCorpusNeverFails();
     void notPictures_data();
     void notPictures();
-    void neverOpensWhatIsNotAFile_data();
+    void everyIndexHasAColour_data();
+    void everyIndexHasAColour();
     void costsNoMoreThanItsBounds_data();
     void costsNoMoreThanItsBounds();
+    void neverOpensWhatIsNotAFile_data();
     void neverOpensWhatIsNotAFile();
     void saysWhyAPictureIsBlank_data();
     void saysWhyAPictureIsBlank();
@@ -191,10 +242,14 @@ void tst_Pictures::otherCorpusNeverFails_data()
 void tst_Pictures::otherCorpusNeverFails()
 {
     QFETCH(QString, path);
-    // A picture or nothing; a picture that comes is whole.
+    // A picture or nothing; a picture that comes is whole, and can be drawn.
     const QImage image = ReadPictureFile(path);
-    if (!image.isNull())
-        QVERIFY(image.width() > 0 && image.height() > 0);
+    if (image.isNull())
+        return;
+    QVERIFY(image.width() > 0 && image.height() > 0);
+    if (image.colorCount() > 0)
+        QCOMPARE(image.colorCount(), 1 << image.depth());
+    QCOMPARE(Painted(image).size(), image.size() * 2);
 }
 
 void tst_Pictures::notPictures_data()
@@ -214,17 +269,45 @@ void tst_Pictures::notPictures()
     QVERIFY(ReadPictureFile(sandbox.File("x.bmp", content)).isNull());
 }
 
-void tst_Pictures::neverOpensWhatIsNotAFile_data()
+void tst_Pictures::everyIndexHasAColour_data()
 {
-    QTest::addColumn<QStringList>("entries");
-    QTest::addColumn<QSize>("expected");
-    // Opening a FIFO for reading would wait for a writer for ever.
-    QTest::newRow("FIFO") << QStringList{"x.bmp|"} << QSize();
-    QTest::newRow("folder") << QStringList{"x.bmp/"} << QSize();
-    QTest::newRow("dangling link") << QStringList{"x.bmp>gone.bmp"} << QSize();
-    QTest::newRow("missing file") << QStringList{} << QSize();
-    QTest::newRow("link to a picture is followed")
-        << QStringList{"real.bmp@8x6", "x.bmp>real.bmp"} << QSize(8, 6);
+    QTest::addColumn<QByteArray>("bmp");
+    QTest::addColumn<QList<QRgb>>("table"); // as the file has it
+    QTest::addColumn<int>("highest");       // index, in every other pixel
+
+    const QList<QRgb> one{qRgb(200, 30, 40)}, two{qRgb(200, 30, 40), qRgb(10, 220, 30)};
+    const auto rows = [](int highest) {
+        return [highest](int x, int y) { return (x + y) % 2 ? highest : 0; };
+    };
+    // Decoded here, not by Qt's reader.
+    QTest::newRow("8 bits, one colour, pixels of 255")
+        << IndexedBitmap({6, 5}, 8, one, rows(255)) << one << 255;
+    QTest::newRow("4 bits, two colours, pixels of 15")
+        << IndexedBitmap({7, 4}, 4, two, rows(15)) << two << 15;
+    // Decoded by Qt's reader.
+    QTest::newRow("1 bit, one colour") << IndexedBitmap({9, 3}, 1, one, rows(1)) << one << 1;
+    QTest::newRow("run-length coded, one colour, pixels of 255")
+        << IndexedBitmap({5, 6}, 8, one, rows(255), true) << one << 255;
+}
+
+void tst_Pictures::everyIndexHasAColour()
+{
+    QFETCH(QByteArray, bmp);
+    QFETCH(QList<QRgb>, table);
+    QFETCH(int, highest);
+
+    Sandbox sandbox;
+    const QImage image = ReadPictureFile(sandbox.File("indexed.bmp", bmp));
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.colorCount(), 1 << image.depth());
+    const QImage painted = Painted(image);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int index = (x + y) % 2 ? highest : 0;
+            // An index beyond the file's own table is opaque black.
+            const QRgb colour = index < table.size() ? table[index] : qRgb(0, 0, 0);
+            QCOMPARE(QColor(painted.pixel(2 * x, 2 * y)), QColor(colour));
+        }
 }
 
 void tst_Pictures::costsNoMoreThanItsBounds_data()
@@ -260,6 +343,19 @@ void tst_Pictures::costsNoMoreThanItsBounds()
     else
         QVERIFY2(allocation.Bytes() < 1024 * 1024,
                  qPrintable(QStringLiteral("%1 bytes").arg(allocation.Bytes())));
+}
+
+void tst_Pictures::neverOpensWhatIsNotAFile_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QSize>("expected");
+    // Opening a FIFO for reading would wait for a writer for ever.
+    QTest::newRow("FIFO") << QStringList{"x.bmp|"} << QSize();
+    QTest::newRow("folder") << QStringList{"x.bmp/"} << QSize();
+    QTest::newRow("dangling link") << QStringList{"x.bmp>gone.bmp"} << QSize();
+    QTest::newRow("missing file") << QStringList{} << QSize();
+    QTest::newRow("link to a picture is followed")
+        << QStringList{"real.bmp@8x6", "x.bmp>real.bmp"} << QSize(8, 6);
 }
 
 void tst_Pictures::neverOpensWhatIsNotAFile()

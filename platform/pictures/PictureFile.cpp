@@ -67,9 +67,22 @@ const char *Why(RegularFile::State state)
     }
 }
 
-} // namespace
+// Drawing looks each index up in the colour table without a check, and the pixels of a
+// damaged file may hold indices beyond the table it has, whichever decoder read it.
+QImage WithEveryIndex(QImage image)
+{
+    const bool indexed = image.format() == QImage::Format_Indexed8
+                         || image.format() == QImage::Format_Mono
+                         || image.format() == QImage::Format_MonoLSB;
+    if (!indexed || image.colorCount() >= 1 << image.depth())
+        return image;
+    QList<QRgb> table = image.colorTable();
+    table.resize(1 << image.depth(), qRgb(0, 0, 0));
+    image.setColorTable(table);
+    return image;
+}
 
-QImage ReadPictureFile(const QString &path)
+QImage ReadPicture(const QString &path)
 {
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot < 0 ? QString() : path.mid(dot + 1).toLower();
@@ -116,4 +129,11 @@ QImage ReadPictureFile(const QString &path)
     // The reader trusts the header's count; give it the count the file holds.
     qToLittleEndian<quint16>(quint16(dir.count), bytes.data() + 4);
     return DecodeWithReader(buffer, "ico", path, dir.best);
+}
+
+} // namespace
+
+QImage ReadPictureFile(const QString &path)
+{
+    return WithEveryIndex(ReadPicture(path));
 }
