@@ -30,8 +30,8 @@ QSize HeaderSize(const QString &path)
     return {qFromLittleEndian<qint32>(p + 18), std::abs(qFromLittleEndian<qint32>(p + 22))};
 }
 
-// One icon image as a 32-bit DIB with its mask, filled with one colour.
-QByteArray IconDib(QSize size, QRgb colour)
+// One icon image as a DIB of 32, 8 or 4 bits with its mask, filled with one colour.
+QByteArray IconDib(QSize size, QRgb colour, int bits)
 {
     QByteArray dib(40, '\0');
     auto *h = reinterpret_cast<uchar *>(dib.data());
@@ -39,10 +39,16 @@ QByteArray IconDib(QSize size, QRgb colour)
     qToLittleEndian<qint32>(size.width(), h + 4);
     qToLittleEndian<qint32>(size.height() * 2, h + 8);
     qToLittleEndian<quint16>(1, h + 12);
-    qToLittleEndian<quint16>(32, h + 14);
-    for (int i = 0; i < size.width() * size.height(); ++i) {
-        uchar bgra[4] = {uchar(qBlue(colour)), uchar(qGreen(colour)), uchar(qRed(colour)), 255};
+    qToLittleEndian<quint16>(bits, h + 14);
+    const uchar bgra[4] = {uchar(qBlue(colour)), uchar(qGreen(colour)), uchar(qRed(colour)), 255};
+    if (bits == 32) {
+        for (int i = 0; i < size.width() * size.height(); ++i)
+            dib.append(reinterpret_cast<const char *>(bgra), 4);
+    } else {
+        // The colour first in the table, and every pixel index 0.
         dib.append(reinterpret_cast<const char *>(bgra), 4);
+        dib.append(QByteArray(4 * ((1 << bits) - 1), '\0'));
+        dib.append(QByteArray((size.width() * bits + 31) / 32 * 4 * size.height(), '\0'));
     }
     const int maskRow = ((size.width() + 31) / 32) * 4;
     dib.append(QByteArray(maskRow * size.height(), '\0'));
@@ -53,6 +59,9 @@ struct IconEntry {
     QSize size;
     int bits; // stated in the directory
     QRgb colour;
+    int planes = 1;  // stated in the directory
+    int colours = 0; // the colour count stated in the directory
+    int imageBits = 32;
 };
 
 QByteArray Icon(const QList<IconEntry> &entries, int claimedCount = -1)
@@ -63,12 +72,13 @@ QByteArray Icon(const QList<IconEntry> &entries, int claimedCount = -1)
     QByteArray dir, data;
     const int dataStart = 6 + 16 * entries.size();
     for (const IconEntry &e : entries) {
-        const QByteArray dib = IconDib(e.size, e.colour);
+        const QByteArray dib = IconDib(e.size, e.colour, e.imageBits);
         QByteArray d(16, '\0');
         auto *p = reinterpret_cast<uchar *>(d.data());
         p[0] = uchar(e.size.width() % 256);
         p[1] = uchar(e.size.height() % 256);
-        qToLittleEndian<quint16>(1, p + 4);
+        p[2] = uchar(e.colours);
+        qToLittleEndian<quint16>(e.planes, p + 4);
         qToLittleEndian<quint16>(e.bits, p + 6);
         qToLittleEndian<quint32>(dib.size(), p + 8);
         qToLittleEndian<quint32>(dataStart + data.size(), p + 12);
@@ -448,6 +458,21 @@ void tst_Pictures::iconImageChoice_data()
         << green;
     QTest::newRow("a header claiming 65535 images for one")
         << Icon({{{16, 16}, 32, red}}, 65535) << QSize(16, 16) << red;
+    // Colours are compared as colours, whether the directory gives bits or a count.
+    QTest::newRow("16 colours against 8 bits")
+        << Icon({{{32, 32}, 0, red, 1, 16, 4}, {{32, 32}, 8, green, 1, 0, 8}}) << QSize(32, 32)
+        << green;
+    QTest::newRow("32 bits against 8 bits with both fields zero")
+        << Icon({{{32, 32}, 0, red, 1, 0, 8}, {{32, 32}, 32, green}}) << QSize(32, 32) << green;
+    QTest::newRow("both fields zero: the image's own header")
+        << Icon({{{32, 32}, 8, red, 1, 0, 8}, {{32, 32}, 0, green, 1, 0, 32}}) << QSize(32, 32)
+        << green;
+    QTest::newRow("equal colours: the first")
+        << Icon({{{32, 32}, 32, red}, {{32, 32}, 32, green}}) << QSize(32, 32) << red;
+    QTest::newRow("bits times planes beyond an int ranks last")
+        << Icon({{{16, 16}, 32, red}, {{32, 32}, 65534, green, 62977}}) << QSize(16, 16) << red;
+    QTest::newRow("more than 32 bits ranks last")
+        << Icon({{{32, 32}, 32, red}, {{32, 32}, 64, green}}) << QSize(32, 32) << red;
 }
 
 void tst_Pictures::iconImageChoice()

@@ -5,55 +5,15 @@
 #include <QtEndian>
 
 #include "platform/files/RegularFile.h"
+#include "platform/pictures/IconDirectory.h"
 #include "platform/pictures/PictureLog.h"
 #include "platform/pictures/PlainBitmap.h"
+#include "platform/pictures/PngHeader.h"
 #include "platform/pictures/ReaderDecode.h"
 
 namespace {
 
-const QByteArray PngSignature("\x89PNG\r\n\x1a\n", 8);
 constexpr qint64 MaxBufferedBytes = 64 * 1024 * 1024;
-
-struct IconDirectory {
-    int count = 0; // the entries that the file really holds
-    int best = 0;  // the 32 x 32 image with the most colours, else the largest
-};
-
-// Reads an icon's directory within the file's own bytes, whatever count its header claims:
-// the directory ends where the first image's data begins.
-IconDirectory ScanIconDirectory(const QByteArray &bytes)
-{
-    IconDirectory dir;
-    if (bytes.size() < 6)
-        return dir;
-    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-    const int claimed = qFromLittleEndian<quint16>(data + 4);
-    qint64 dataStart = bytes.size();
-    int bestColours = -1, bestArea = -1;
-    bool bestIs32 = false;
-    for (int i = 0; i < claimed && 6 + 16 * qint64(i + 1) <= dataStart; ++i) {
-        const uchar *e = data + 6 + 16 * i;
-        const quint32 size = qFromLittleEndian<quint32>(e + 8);
-        const quint32 offset = qFromLittleEndian<quint32>(e + 12);
-        if (offset < 6 + 16 * quint32(i + 1) || qint64(offset) + size > bytes.size())
-            break;
-        dataStart = std::min<qint64>(dataStart, offset);
-        dir.count = i + 1;
-
-        const int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
-        const int bits =
-            qFromLittleEndian<quint16>(e + 6) * std::max<int>(1, qFromLittleEndian<quint16>(e + 4));
-        const int colours = bits ? bits : (e[2] ? e[2] : 256);
-        const bool is32 = w == 32 && h == 32;
-        if (is32 ? (!bestIs32 || colours > bestColours) : (!bestIs32 && w * h > bestArea)) {
-            dir.best = i;
-            bestIs32 = is32;
-            bestColours = colours;
-            bestArea = w * h;
-        }
-    }
-    return dir;
-}
 
 const char *Why(RegularFile::State state)
 {
@@ -119,7 +79,7 @@ QImage ReadPicture(const QString &path)
             return plain;
         return DecodeWithReader(buffer, "bmp", path);
     }
-    if (bytes.startsWith(PngSignature))
+    if (IsPng(bytes))
         return DecodeWithReader(buffer, "png", path);
     const IconDirectory dir = ScanIconDirectory(bytes);
     if (dir.count == 0) {
