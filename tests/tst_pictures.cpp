@@ -2,6 +2,7 @@
 // must never be opened, and the choice of image in an icon.
 
 #include <functional>
+#include <limits>
 
 #include <QPainter>
 #include <QtEndian>
@@ -62,6 +63,7 @@ struct IconEntry {
     int planes = 1;  // stated in the directory
     int colours = 0; // the colour count stated in the directory
     int imageBits = 32;
+    QByteArray image = {}; // in place of a bitmap of imageBits
 };
 
 QByteArray Icon(const QList<IconEntry> &entries, int claimedCount = -1)
@@ -72,7 +74,7 @@ QByteArray Icon(const QList<IconEntry> &entries, int claimedCount = -1)
     QByteArray dir, data;
     const int dataStart = 6 + 16 * entries.size();
     for (const IconEntry &e : entries) {
-        const QByteArray dib = IconDib(e.size, e.colour, e.imageBits);
+        const QByteArray dib = e.image.isEmpty() ? IconDib(e.size, e.colour, e.imageBits) : e.image;
         QByteArray d(16, '\0');
         auto *p = reinterpret_cast<uchar *>(d.data());
         p[0] = uchar(e.size.width() % 256);
@@ -166,6 +168,20 @@ QImage Painted(const QImage &picture)
     QPainter painter(&canvas);
     painter.drawImage(QRect(QPoint(), canvas.size()), picture);
     return canvas;
+}
+
+// A run-length coded bitmap of 8 bits, each row in runs of 255 pixels.
+QByteArray RunLengthBitmap(QSize size)
+{
+    QByteArray pixels;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); x += 255) {
+            pixels += char(std::min(255, size.width() - x));
+            pixels += char(1);
+        }
+        pixels += QByteArray("\0\0", 2);
+    }
+    return BitmapClaiming(size.width(), size.height(), 8, 1, 0) + pixels + QByteArray("\0\1", 2);
 }
 
 // The lines logged for pictures while it lives, with their debug lines turned on.
@@ -330,6 +346,28 @@ void tst_Pictures::costsNoMoreThanItsBounds_data()
         << "bomb.bmp" << BitmapClaiming(8192, 8192, 24, 0, 16) << QSize();
     QTest::newRow("a cut PNG icon claiming 8192 x 8192 at 16 bits a channel")
         << "bomb.ico" << PngClaiming(8192, 8192, 155) << QSize();
+    // Within the allocation limit, but not what their files can fill.
+    QTest::newRow("70 bytes claiming 4096 x 4096 at 24 bits")
+        << "rows.bmp" << BitmapClaiming(4096, 4096, 24, 0, 16) << QSize();
+    QTest::newRow("70 bytes claiming 4096 x 4096, from the top down")
+        << "down.bmp" << BitmapClaiming(4096, -4096, 24, 0, 16) << QSize();
+    QTest::newRow("2 KB of run-length data claiming 8192 x 8192")
+        << "runs.bmp" << BitmapClaiming(8192, 8192, 8, 1, 2048) << QSize();
+    QTest::newRow("a PNG icon of 1 KB claiming 2048 x 4096")
+        << "png.ico" << PngClaiming(2048, 4096, 1000) << QSize();
+    QTest::newRow("a PNG image in an icon, of 1 KB claiming 2048 x 4096")
+        << "inside.ico" << Icon({{{0, 0}, 32, 0, 1, 0, 32, PngClaiming(2048, 4096, 1000)}})
+        << QSize();
+    constexpr qint32 most = std::numeric_limits<qint32>::max();
+    QTest::newRow("the largest bitmap a header can claim")
+        << "most.bmp" << BitmapClaiming(most, std::numeric_limits<qint32>::min(), 32, 0, 16)
+        << QSize();
+    QTest::newRow("the largest run-length bitmap a header can claim")
+        << "most.bmp" << BitmapClaiming(most, most, 8, 1, 16) << QSize();
+    QTest::newRow("the largest PNG a header can claim")
+        << "most.ico" << PngClaiming(0xffffffff, 0xffffffff, 16) << QSize();
+    QTest::newRow("run-length data at 128 pixels a byte")
+        << "fine.bmp" << RunLengthBitmap({1024, 1024}) << QSize(1024, 1024);
     QTest::newRow("a real picture of 4 MiB")
         << "real.bmp" << Encoded(QImage(1024, 1024, QImage::Format_RGB32)) << QSize(1024, 1024);
 }
@@ -396,6 +434,8 @@ void tst_Pictures::saysWhyAPictureIsBlank_data()
     QTest::newRow("missing") << none << "gone.ico" << QByteArray() << "missing";
     QTest::newRow("another extension") << none << "pic.png" << QByteArray("x") << "neither";
     QTest::newRow("text") << none << "text.bmp" << QByteArray("not a picture") << "bad header";
+    QTest::newRow("rows beyond its file")
+        << none << "cut.bmp" << BitmapClaiming(64, 64, 24, 0, 16) << "too large for its data";
     QTest::newRow("an icon without images")
         << none << "empty.ico" << QByteArray("\0\0\1\0\0\0", 6) << "bad header";
     // More data than the check of its size against its file asks for, so that only the

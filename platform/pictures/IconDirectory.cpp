@@ -74,6 +74,8 @@ IconDirectory ScanIconDirectory(const QByteArray &file)
                                                   is32 ? colours.value_or(0) : double(w * h)};
         if (i == 0 || rank > bestRank) {
             dir.best = i;
+            dir.bestAt = offset;
+            dir.bestSize = size;
             bestRank = rank;
         }
     }

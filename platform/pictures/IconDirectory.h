@@ -5,6 +5,9 @@
 struct IconDirectory {
     int count = 0; // the entries that the file really holds
     int best = 0;  // the one to show
+    // Where the one to show lies in the file.
+    qint64 bestAt = 0;
+    qint64 bestSize = 0;
 };
 
 // Reads an icon file's directory within the file's own bytes, whatever count its header

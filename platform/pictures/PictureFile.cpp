@@ -5,7 +5,9 @@
 #include <QtEndian>
 
 #include "platform/files/RegularFile.h"
+#include "platform/pictures/BitmapHeader.h"
 #include "platform/pictures/IconDirectory.h"
+#include "platform/pictures/PictureBounds.h"
 #include "platform/pictures/PictureLog.h"
 #include "platform/pictures/PlainBitmap.h"
 #include "platform/pictures/PngHeader.h"
@@ -42,6 +44,83 @@ QImage WithEveryIndex(QImage image)
     return image;
 }
 
+// A picture refused before anything of its size is allocated.
+void LogUnfillable(qint64 width, qint64 height, qint64 bytes, const QString &path)
+{
+    qCDebug(lcPictures, "%s: too large for its data: %lld x %lld pixels in %lld bytes",
+            qPrintable(path), width, height, bytes);
+}
+
+// A header that cannot be read is left to the decoder.
+bool PngCanFill(QByteArrayView png, const QString &path)
+{
+    const std::optional<PngHeader> header = ReadPngHeader(png);
+    if (!header || CompressedDataCanFill(header->width, header->height, png.size()))
+        return true;
+    LogUnfillable(header->width, header->height, png.size(), path);
+    return false;
+}
+
+bool ReadBytes(RegularFile &file, qint64 max, QByteArray &bytes, const QString &path)
+{
+    if (file.Read(bytes, max))
+        return true;
+    qCDebug(lcPictures, "%s: %s", qPrintable(path), Why(RegularFile::State::Unreadable));
+    return false;
+}
+
+QImage ReadBitmap(RegularFile &file, const QString &path)
+{
+    // Most pictures are read whole in one call: the decoders read a line at a time, and a
+    // call to the system per line costs more than decoding it.
+    const bool whole = file.Size() <= MaxBufferedBytes;
+    QByteArray bytes;
+    if (!ReadBytes(file, whole ? file.Size() : BitmapHeadersBytes, bytes, path))
+        return {};
+    const qint64 size = whole ? bytes.size() : file.Size();
+    const std::optional<BitmapFileHeader> header = ReadBitmapFileHeader(bytes);
+    if (header && !BitmapFileCanFill(*header, size)) {
+        LogUnfillable(header->info.width, header->info.Rows(), size, path);
+        return {};
+    }
+    if (!whole) {
+        QFile device;
+        if (!device.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            return {};
+        return DecodeWithReader(device, "bmp", path);
+    }
+    if (QImage plain = DecodePlainBitmap(bytes); !plain.isNull())
+        return plain;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return DecodeWithReader(buffer, "bmp", path);
+}
+
+QImage ReadIcon(RegularFile &file, const QString &path)
+{
+    if (file.Size() > MaxBufferedBytes) {
+        qCDebug(lcPictures, "%s: too large: %lld bytes", qPrintable(path), file.Size());
+        return {};
+    }
+    QByteArray bytes;
+    if (!ReadBytes(file, file.Size(), bytes, path))
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (IsPng(bytes))
+        return PngCanFill(bytes, path) ? DecodeWithReader(buffer, "png", path) : QImage();
+    const IconDirectory dir = ScanIconDirectory(bytes);
+    if (dir.count == 0) {
+        qCDebug(lcPictures, "%s: bad header: no image in the file", qPrintable(path));
+        return {};
+    }
+    if (!PngCanFill(QByteArrayView(bytes).sliced(dir.bestAt, dir.bestSize), path))
+        return {};
+    // The reader trusts the header's count; give it the count the file holds.
+    qToLittleEndian<quint16>(quint16(dir.count), bytes.data() + 4);
+    return DecodeWithReader(buffer, "ico", path, dir.best);
+}
+
 QImage ReadPicture(const QString &path)
 {
     const int dot = path.lastIndexOf(QLatin1Char('.'));
@@ -50,45 +129,12 @@ QImage ReadPicture(const QString &path)
         qCDebug(lcPictures, "%s: neither .bmp nor .ico", qPrintable(path));
         return {};
     }
-
     RegularFile file(path);
     if (!file.IsOpen()) {
         qCDebug(lcPictures, "%s: %s", qPrintable(path), Why(file.Status()));
         return {};
     }
-    // Most pictures are read whole in one call: the decoders read a line at a time, and a
-    // call to the system per line costs more than decoding it.
-    if (file.Size() > MaxBufferedBytes) {
-        QFile device;
-        if (ext != QLatin1String("bmp")
-            || !device.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-            qCDebug(lcPictures, "%s: too large: %lld bytes", qPrintable(path), file.Size());
-            return {};
-        }
-        return DecodeWithReader(device, "bmp", path);
-    }
-    QByteArray bytes;
-    if (!file.Read(bytes, file.Size())) {
-        qCDebug(lcPictures, "%s: %s", qPrintable(path), Why(RegularFile::State::Unreadable));
-        return {};
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    if (ext == QLatin1String("bmp")) {
-        if (QImage plain = DecodePlainBitmap(bytes); !plain.isNull())
-            return plain;
-        return DecodeWithReader(buffer, "bmp", path);
-    }
-    if (IsPng(bytes))
-        return DecodeWithReader(buffer, "png", path);
-    const IconDirectory dir = ScanIconDirectory(bytes);
-    if (dir.count == 0) {
-        qCDebug(lcPictures, "%s: bad header: no image in the file", qPrintable(path));
-        return {};
-    }
-    // The reader trusts the header's count; give it the count the file holds.
-    qToLittleEndian<quint16>(quint16(dir.count), bytes.data() + 4);
-    return DecodeWithReader(buffer, "ico", path, dir.best);
+    return ext == QLatin1String("bmp") ? ReadBitmap(file, path) : ReadIcon(file, path);
 }
 
 } // namespace
