@@ -2,52 +2,37 @@
 
 #include <limits>
 
-#include <QtEndian>
-
+#include "platform/pictures/BitmapHeader.h"
 #include "platform/pictures/PictureBounds.h"
-
-namespace {
-
-template <typename T> T Field(const uchar *data, int offset)
-{
-    return qFromLittleEndian<T>(data + offset);
-}
-
-} // namespace
 
 QImage DecodePlainBitmap(const QByteArray &file)
 {
-    constexpr int FileHeader = 14;
-    if (file.size() < FileHeader + 40 || !file.startsWith("BM"))
+    const std::optional<BitmapFileHeader> header = ReadBitmapFileHeader(file);
+    if (!header)
         return {};
-    const auto *data = reinterpret_cast<const uchar *>(file.constData());
-    const quint32 pixelsAt = Field<quint32>(data, 10);
-    const quint32 headerSize = Field<quint32>(data, 14);
-    const qint32 width = Field<qint32>(data, 18);
-    const qint32 height = Field<qint32>(data, 22);
-    const quint16 planes = Field<quint16>(data, 26);
-    const quint16 bits = Field<quint16>(data, 28);
-    const quint32 compression = Field<quint32>(data, 30);
-    const quint32 coloursUsed = Field<quint32>(data, 46);
-
-    if ((headerSize != 40 && headerSize != 108 && headerSize != 124) || planes != 1
-        || compression != 0 || (bits != 4 && bits != 8 && bits != 24))
+    const BitmapInfo &info = header->info;
+    const qint32 width = info.width, height = info.height;
+    const quint16 bits = info.bits;
+    if ((info.headerSize != 40 && info.headerSize != 108 && info.headerSize != 124)
+        || info.planes != 1 || info.compression != 0 || (bits != 4 && bits != 8 && bits != 24))
         return {};
-    const qint64 rows = height < 0 ? -qint64(height) : height;
+    const qint64 rows = info.Rows();
     const QImage::Format format = bits == 24 ? QImage::Format_RGB32 : QImage::Format_Indexed8;
     if (width <= 0 || rows <= 0 || rows > std::numeric_limits<int>::max()
         || !MayAllocatePicture(QSize(width, int(rows)), format))
         return {};
 
     const int maxColours = bits == 24 ? 0 : 1 << bits;
-    const int colours = bits == 24 ? 0 : (coloursUsed ? int(coloursUsed) : maxColours);
-    if (coloursUsed > quint32(maxColours))
+    if (info.coloursUsed > quint32(maxColours))
         return {};
-    const qint64 paletteAt = FileHeader + qint64(headerSize);
-    const qint64 stride = ((qint64(width) * bits + 31) / 32) * 4;
+    const int colours = info.coloursUsed ? int(info.coloursUsed) : maxColours;
+    const qint64 paletteAt = BitmapFileHeaderBytes + qint64(info.headerSize);
+    const qint64 pixelsAt = header->pixelsAt;
+    const qint64 stride = info.Stride();
     if (pixelsAt < paletteAt + 4LL * colours || pixelsAt + stride * rows > file.size())
         return {};
 
+    const auto *data = reinterpret_cast<const uchar *>(file.constData());
     QImage image(width, int(rows), format);
     if (image.isNull())
         return {};
