@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <QClipboard>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QtTest>
@@ -191,11 +192,12 @@ void tst_Load::nameThatIsNotUtf8()
 {
     Sandbox sandbox;
     const QString picture = sandbox.Picture(QStringLiteral("pic.bmp"), {20, 20});
+    const QString other = sandbox.Picture(QStringLiteral("other.bmp"), {30, 12});
     // A file whose name really is the replacement character: opening the bad name as
     // decoded would find this one.
     const QByteArray decoyUtf8 = QStringLiteral("bad\uFFFD.bmp").toUtf8();
     const QByteArray paths[] = {MakeRawFile(sandbox, "bad\xff.bmp", picture),
-                                MakeRawFile(sandbox, decoyUtf8, picture)};
+                                MakeRawFile(sandbox, decoyUtf8, other)};
     const auto removeThem = qScopeGuard([&] {
         for (const QByteArray &path : paths)
             ::unlink(path.constData());
@@ -206,13 +208,22 @@ void tst_Load::nameThatIsNotUtf8()
     form.LoadClick();
 
     // Same decoded name: the stored bytes decide, and EF BF BD comes before FF.
-    QCOMPARE(FileNames(form), (QStringList{"bad\uFFFD.bmp", "bad\uFFFD.bmp", "pic.bmp"}));
-    QCOMPARE(Pictures(form), (QList<bool>{true, false, true}));
+    QCOMPARE(FileNames(form),
+             (QStringList{"bad\uFFFD.bmp", "bad\uFFFD.bmp", "other.bmp", "pic.bmp"}));
+    QCOMPARE(Pictures(form), (QList<bool>{true, false, true, true}));
+    QCOMPARE(form.Loading->text(), QStringLiteral(" 4 [.bmp] Loaded"));
+    // Both report the same path; only the cell of the real name opens, and it shows that file.
+    const TCombo &real = *form.Combos[0];
+    QCOMPARE(real._Image->Picture().size(), QSize(30, 12));
+    QVERIFY(real._Image->OnClick && real._Image->OnDblClick);
+    form.ImageClick(real._Image.get());
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             sandbox.Path() + QStringLiteral("/bad\uFFFD.bmp"));
+    QCOMPARE(ReadAll(QGuiApplication::clipboard()->text()), ReadAll(other));
     const TCombo &bad = *form.Combos[1];
     QVERIFY(!bad._Image->OnClick && !bad._Image->OnDblClick);
     QVERIFY(bad._Label->Caption().isEmpty());
     QCOMPARE(form.CellPath(bad), sandbox.Path() + QStringLiteral("/bad\uFFFD.bmp"));
-    QCOMPARE(form.Loading->text(), QStringLiteral(" 3 [.bmp] Loaded"));
     // A later cell made by hand reads its file again.
     form.LoadName = QStringLiteral("pic.bmp");
     form.AddCell();
