@@ -22,19 +22,15 @@ wait_file() { poll 100 test -e "$1" || fail "no $1"; }
 # Starts the program copied into folder $1 with the editor command $2 in its settings file,
 # and loads the folder $3 with F3 and Enter. Sets win and gallery_top.
 start_in() {
-  local apps=$1 editor=$2 pics=$3 height
+  local apps=$1 editor=$2 pics=$3
   mkdir -p "$apps"
   cp "$VISTARO" "$apps/vistaro"
   printf '[Editor]\nName=%s\n' "$editor" >"$apps/vistaro.Ini"
   cd "$pics"
   start_vistaro "$apps/vistaro"
   win=$(wait_window Vistaro)
-  # Below the menu bar: the 25-pixel tool bar, then the gallery (288 high together).
-  read -r _ height < <(window_size "$win")
-  gallery_top=$((height - 288 + 25))
-  xdotool windowfocus --sync "$win" key F3
-  xdotool windowfocus --sync "$(wait_window "Select Load Path")" key Return
-  wait_gone "Select Load Path"
+  gallery_top=$(gallery_top "$win")
+  load_current_folder "$win"
 }
 
 # The first picture sits at (10, 25) of the gallery.

@@ -57,6 +57,31 @@ window_size() {
 
 app_ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 
+# The top edge of window $1's gallery, in the window's coordinates: below the menu bar, the
+# 25-pixel tool bar, then the gallery, 288 high together.
+gallery_top() {
+  local height
+  read -r _ height < <(window_size "$1")
+  echo $((height - 288 + 25))
+}
+
+# Loads the current directory's bitmaps into window $1: F3, then OK in the load dialog.
+load_current_folder() {
+  xdotool windowfocus --sync "$1" key F3
+  xdotool windowfocus --sync "$(wait_window "Select Load Path")" key Return
+  wait_gone "Select Load Path"
+}
+
+# Clicks at gallery position ($2, $3) of window $1 and prints the clipboard once it changes.
+click_and_read() {
+  local win=$1 x=$2 y=$3 before
+  before=$(clipboard)
+  xdotool mousemove --window "$win" "$((x + 1))" "$(($(gallery_top "$win") + 1 + y))" click 1
+  changed() { [ -n "$(clipboard)" ] && [ "$(clipboard)" != "$before" ]; }
+  poll 50 changed || true
+  clipboard
+}
+
 # Waits for the program to end and checks its exit code.
 expect_exit() {
   local code=${1:-0} rc
