@@ -1,0 +1,31 @@
+# An install into a temporary prefix: the desktop entry and the AppStream file pass their
+# validators, the icon theme holds every size, and the program that the entry starts loads a
+# folder and copies a picture's path with a click.
+source "$(dirname "$0")/lib.sh"
+
+prefix=$(mktemp -d)
+fixture=$(mktemp -d)
+trap 'kill "${APP_PID:-0}" 2>/dev/null || true; rm -rf "$prefix" "$fixture"' EXIT
+
+cmake --install "$(dirname "$VISTARO_BIN_DIR")" --prefix "$prefix" >/dev/null
+entry=$prefix/share/applications/vistaro.desktop
+desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
+appstreamcli validate --no-net "$prefix/share/metainfo/vistaro.metainfo.xml" >&2 ||
+  fail "appstreamcli rejects the metainfo file"
+for size in 16x16 32x32 48x48 64x64 128x128 256x256 scalable; do
+  ls "$prefix/share/icons/hicolor/$size/apps/vistaro."* >/dev/null 2>&1 || fail "no $size icon"
+done
+grep -qx 'Categories=Graphics;Viewer;' "$entry" || fail "the entry's categories"
+program=$(sed -n 's/^Exec=//p' "$entry")
+[ "$program" = "$prefix/bin/vistaro" ] || fail "the entry starts '$program'"
+
+make_bmp "$fixture/car.bmp"
+cd "$fixture"
+start_vistaro "$program"
+win=$(wait_window Vistaro)
+load_current_folder "$win"
+copied=$(click_and_read "$win" 30 45)
+[ "$copied" = "$fixture/car.bmp" ] || fail "a click copied '$copied', expected $fixture/car.bmp"
+xdotool windowfocus --sync "$win" key alt+x
+expect_exit 0
+echo "install: passed"
