@@ -1,15 +1,16 @@
 #include "app/Main.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QScreen>
+
+#include "platform/controls/Glyphs.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     // The title comes first: the about box takes it as the product name.
     QApplication::setApplicationName(QStringLiteral("Vistaro"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/MAINICON.xpm")));
+    QApplication::setWindowIcon(PixelArtIcon(QStringLiteral(":/pictures/MAINICON.xpm")));
 
     TMainForm form;
     const QRect screen = form.screen()->availableGeometry();

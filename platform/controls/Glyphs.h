@@ -4,6 +4,11 @@
 #include <QIcon>
 #include <QString>
 
+// Icons from pixel art, drawn at any size without blurring.
+
+// An icon from a picture.
+QIcon PixelArtIcon(const QString &picturePath);
+
 // An icon from a two-image picture: the normal image on the left half, the disabled one on
 // the right half.
 QIcon TwoImageIcon(const QString &picturePath);
