@@ -35,6 +35,10 @@ TViewDlg::TViewDlg(QWidget *parent) : QDialog(parent)
         // Completing from the list would store a value the user never typed.
         box->setCompleter(nullptr);
         LimitTyping(box->lineEdit(), 3);
+        // A screen reader names a box by its hint, and its typing line too, which takes the
+        // focus; the label before it says only "Height" or "Width", in both groups.
+        box->setAccessibleName(box->toolTip());
+        box->lineEdit()->setAccessibleName(box->toolTip());
     }
 
     ConnectGuarded(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
