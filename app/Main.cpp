@@ -80,6 +80,7 @@ TCombo::TCombo(TMainForm &Owner)
 {
     _Image->SetParent(Owner.Display);
     _Label->SetParent(Owner.Display);
+    _Image->Label = _Label.get();
     // Any failure from here on leaves the cell as far as it was built, without a word.
     try {
         _Image->SetAutoSize(true);

@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QRect>
+#include <QString>
 
 class QObject;
 class QPainter;
@@ -38,11 +39,16 @@ public:
     void Invalidate() const;
 
     virtual void Paint(QPainter &painter) const = 0;
+    // The text it shows, as a reader would say it.
+    virtual QString Text() const { return {}; }
 
     // Routed to the control by its gallery; a control without OnClick lets the mouse through.
     Handler OnClick;
     Handler OnDblClick;
     QCursor Cursor;
+    // The control that names this one: brought into view with it, and its text is this one's
+    // name for a screen reader.
+    const TControl *Label = nullptr;
 
 protected:
     TControl(QObject *owner, QRect bounds) : m_owner(owner), m_bounds(bounds) {}

@@ -121,6 +121,11 @@ void TLabel::FitToText()
     Invalidate();
 }
 
+QString TLabel::Text() const
+{
+    return ShownText(m_caption);
+}
+
 void TLabel::Paint(QPainter &painter) const
 {
     if (m_caption.isEmpty())

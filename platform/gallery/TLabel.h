@@ -18,6 +18,8 @@ public:
     void SetFont(const QFont &font);
 
     void Paint(QPainter &painter) const override;
+    // The caption as shown: without its accelerator marks.
+    QString Text() const override;
 
 protected:
     // Until a font of its own is set, a label takes its gallery's.

@@ -2,15 +2,27 @@
 
 #include <algorithm>
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QTimer>
 
+#include "platform/gallery/PictureSteps.h"
 #include "platform/gallery/TControl.h"
+
+namespace {
+
+// The focus frame's distance from its picture.
+constexpr int FrameMargin = 2;
+
+} // namespace
 
 TScrollBox::TScrollBox(QWidget *parent) : QAbstractScrollArea(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(GalleryAccessibleFactory), true);
+    Q_UNUSED(accessible);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(16);
     viewport()->setMouseTracking(true);
@@ -61,6 +73,12 @@ void TScrollBox::Remove(TControl *control)
     m_controls.erase(std::next(it).base());
     if (m_pressed == control)
         m_pressed = nullptr;
+    if (m_current == control)
+        m_current = nullptr;
+    if (const auto item = m_accessibleItems.find(control); item != m_accessibleItems.end()) {
+        QAccessible::deleteAccessibleInterface(item->second);
+        m_accessibleItems.erase(item);
+    }
     // Emptied, the gallery is at its top at once: a load refills it in the same handler, and
     // its first row must show.
     if (m_controls.empty())
@@ -117,6 +135,14 @@ void TScrollBox::paintEvent(QPaintEvent *event)
         if (control->BoundsRect().intersects(exposed))
             control->Paint(painter);
     }
+    if (hasFocus() && m_current) {
+        painter.resetTransform();
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = FrameRect(m_current);
+        frame.backgroundColor = viewport()->palette().color(viewport()->backgroundRole());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
 }
 
 void TScrollBox::resizeEvent(QResizeEvent *event)
@@ -132,8 +158,12 @@ void TScrollBox::scrollContentsBy(int, int)
 
 void TScrollBox::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = ControlAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressed = ControlAt(event->position().toPoint());
+    // No scrolling here: the release must land on the picture pressed.
+    if (m_pressed)
+        SetCurrent(m_pressed);
 }
 
 void TScrollBox::mouseReleaseEvent(QMouseEvent *event)
@@ -171,4 +201,140 @@ void TScrollBox::UpdateCursor(QPoint pos)
     const QCursor cursor = control ? control->Cursor : QCursor(Qt::ArrowCursor);
     if (viewport()->cursor().shape() != cursor.shape() || cursor.shape() == Qt::BitmapCursor)
         viewport()->setCursor(cursor);
+}
+
+std::vector<TControl *> TScrollBox::Pictures() const
+{
+    std::vector<TControl *> pictures;
+    std::copy_if(m_controls.begin(), m_controls.end(), std::back_inserter(pictures), IsPicture);
+    return pictures;
+}
+
+QRect TScrollBox::FrameRect(const TControl *picture) const
+{
+    return picture->BoundsRect()
+        .adjusted(-FrameMargin, -FrameMargin, FrameMargin, FrameMargin)
+        .translated(-ToContent({0, 0}));
+}
+
+void TScrollBox::SetCurrent(TControl *picture)
+{
+    if (picture == m_current)
+        return;
+    if (m_current)
+        viewport()->update(FrameRect(m_current));
+    m_current = picture;
+    if (m_current)
+        viewport()->update(FrameRect(m_current));
+    TellFocus();
+}
+
+void TScrollBox::ScrollToShow(const TControl *picture)
+{
+    QRect shown = picture->BoundsRect();
+    if (picture->Label)
+        shown |= picture->Label->BoundsRect();
+    shown.adjust(0, -FrameMargin, 0, FrameMargin);
+    // The range may not have caught up with a re-layout yet.
+    UpdateRange();
+    QScrollBar *bar = verticalScrollBar();
+    const int height = viewport()->height();
+    if (shown.top() < bar->value())
+        bar->setValue(shown.top());
+    else if (shown.bottom() >= bar->value() + height)
+        bar->setValue(std::min(shown.top(), shown.bottom() + 1 - height));
+}
+
+void TScrollBox::TellFocus()
+{
+    if (!QAccessible::isActive() || !hasFocus() || !m_current)
+        return;
+    const std::vector<TControl *> pictures = Pictures();
+    const auto at = std::find(pictures.begin(), pictures.end(), m_current);
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(int(at - pictures.begin()));
+    QAccessible::updateAccessibility(&event);
+}
+
+void TScrollBox::keyPressEvent(QKeyEvent *event)
+{
+    PictureStep step;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        step = PictureStep::Previous;
+        break;
+    case Qt::Key_Right:
+        step = PictureStep::Next;
+        break;
+    case Qt::Key_Up:
+        step = PictureStep::Up;
+        break;
+    case Qt::Key_Down:
+        step = PictureStep::Down;
+        break;
+    case Qt::Key_PageUp:
+        step = PictureStep::PageUp;
+        break;
+    case Qt::Key_PageDown:
+        step = PictureStep::PageDown;
+        break;
+    case Qt::Key_Home:
+        step = PictureStep::First;
+        break;
+    case Qt::Key_End:
+        step = PictureStep::Last;
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // Holding the key down must not start the editor again and again.
+        if (!m_current || event->isAutoRepeat())
+            return;
+        TControl *picture = m_current;
+        if (event->key() == Qt::Key_Space)
+            picture->OnClick(picture);
+        else if (picture->OnDblClick)
+            picture->OnDblClick(picture);
+        return;
+    }
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    TControl *to = StepFrom(m_controls, m_current, step, viewport()->height());
+    if (!to) {
+        // Nothing to frame: the keys scroll, as in any scrolled area.
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    SetCurrent(to);
+    ScrollToShow(to);
+    // Styles draw focus frames once the keyboard moves the focus.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    viewport()->update(FrameRect(to));
+}
+
+void TScrollBox::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    // The frame starts where the eye is: on the first picture in view, unless it is there.
+    const QRect view(ToContent({0, 0}), viewport()->size());
+    if (!m_current || !m_current->BoundsRect().intersects(view)) {
+        for (TControl *control : m_controls) {
+            if (IsPicture(control) && control->BoundsRect().intersects(view)) {
+                m_current = control;
+                break;
+            }
+        }
+    }
+    if (m_current)
+        viewport()->update(FrameRect(m_current));
+    TellFocus();
+}
+
+void TScrollBox::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    if (m_current)
+        viewport()->update(FrameRect(m_current));
 }

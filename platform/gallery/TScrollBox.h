@@ -1,14 +1,22 @@
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 
 class TControl;
+
+// What Qt asks for the gallery's interface for screen readers (GalleryAccessible.cpp).
+QAccessibleInterface *GalleryAccessibleFactory(const QString &className, QObject *object);
 
 // The gallery: shows the light controls put on it, in the order they came (later ones in
 // front), and routes the mouse to the topmost control that has a click handler. It owns
 // none of them. Its vertical range follows the lowest control; it never scrolls sideways.
+// With the focus, a frame marks one picture (a control with a click handler): the arrow keys,
+// Home, End, Page Up and Page Down move it, Space clicks the picture and Enter double-clicks
+// it; a press of the mouse on a picture puts the frame there.
 class TScrollBox : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -27,6 +35,16 @@ public:
     // into one repaint and one range update when control returns to the event loop.
     void ControlsChanged();
 
+    // The picture the focus frame is on, or nullptr; it shows while the gallery has the focus.
+    TControl *Current() const { return m_current; }
+    void SetCurrent(TControl *picture);
+
+    // The pictures, in gallery order, as a screen reader sees them, and the interface that
+    // stands for one of them there (GalleryAccessible.cpp); the gallery deletes it when the
+    // picture leaves.
+    std::vector<TControl *> Pictures() const;
+    QAccessibleInterface *AccessibleItem(TControl *picture);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -36,6 +54,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     friend class TControl;
@@ -43,8 +64,14 @@ private:
     void Remove(TControl *control);
     void UpdateRange();
     void UpdateCursor(QPoint pos);
+    // The viewport's rectangle of the focus frame around picture.
+    QRect FrameRect(const TControl *picture) const;
+    void ScrollToShow(const TControl *picture);
+    void TellFocus();
 
     std::vector<TControl *> m_controls;
     TControl *m_pressed = nullptr;
+    TControl *m_current = nullptr;
+    std::unordered_map<const TControl *, QAccessible::Id> m_accessibleItems;
     bool m_changePending = false;
 };

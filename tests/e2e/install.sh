@@ -1,6 +1,6 @@
 # An install into a temporary prefix: the desktop entry and the AppStream file pass their
 # validators, the icon theme holds every size, and the program that the entry starts loads a
-# folder and copies a picture's path with a click.
+# folder and copies a picture's path with a click, and with the keyboard.
 source "$(dirname "$0")/lib.sh"
 
 prefix=$(mktemp -d)
@@ -20,12 +20,16 @@ program=$(sed -n 's/^Exec=//p' "$entry")
 [ "$program" = "$prefix/bin/vistaro" ] || fail "the entry starts '$program'"
 
 make_bmp "$fixture/car.bmp"
+make_bmp "$fixture/dog.bmp"
 cd "$fixture"
 start_vistaro "$program"
 win=$(wait_window Vistaro)
 load_current_folder "$win"
 copied=$(click_and_read "$win" 30 45)
 [ "$copied" = "$fixture/car.bmp" ] || fail "a click copied '$copied', expected $fixture/car.bmp"
+# Without the mouse: the click left the focus frame on car; Right moves it, Space copies.
+xdotool windowfocus --sync "$win" key Right space
+poll 50 clipboard_is "$fixture/dog.bmp" || fail "Space copied '$(clipboard)', expected dog.bmp"
 xdotool windowfocus --sync "$win" key alt+x
 expect_exit 0
 echo "install: passed"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs one end-to-end script against a fresh Xvfb of its own. The server must not reset when
+# Runs one end-to-end script, with the arguments after it, against a fresh Xvfb of its own. The server must not reset when
 # its last client leaves: a script that starts the program again would meet it resetting.
 set -euo pipefail
 fifo=$(mktemp -u)
@@ -11,4 +11,4 @@ rm -f "$fifo"
 trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
 export DISPLAY=":$display"
 unset QT_QPA_PLATFORM
-bash "$1"
+bash "$@"
