@@ -11,6 +11,8 @@ int main(int argc, char *argv[])
     // The title comes first: the about box takes it as the product name.
     QApplication::setApplicationName(QStringLiteral("Vistaro"));
     QApplication::setWindowIcon(PixelArtIcon(QStringLiteral(":/pictures/MAINICON.xpm")));
+    // The desktop entry's name, by which a Wayland desktop ties the window to its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vistaro"));
 
     TMainForm form;
     const QRect screen = form.screen()->availableGeometry();
