@@ -73,6 +73,7 @@ private slots:
     void tabFromTheToolBar();
     void frameShowsWithTheFocus();
     void pressPutsTheFrameThere();
+    void reloadFramesTheFirstPicture();
     void spaceCopies();
     void enterStartsTheEditor();
     void shortcutsWhereverTheFocusIs_data();
@@ -194,6 +195,18 @@ void tst_Keyboard::pressPutsTheFrameThere()
     QCOMPARE(CaptionOf(e), QStringLiteral("e"));
     QTest::mouseClick(form.Display->viewport(), Qt::LeftButton, {}, e->BoundsRect().center());
     QCOMPARE(form.Display->Current(), e);
+}
+
+void tst_Keyboard::reloadFramesTheFirstPicture()
+{
+    Sandbox box;
+    TMainForm form;
+    Load(form, box, Grid);
+    Press(form.Display, QStringLiteral("End"));
+    form.LoadClick();
+    QCOMPARE(form.Display->Current(), nullptr);
+    QCoreApplication::processEvents();
+    QCOMPARE(CaptionOf(form.Display->Current()), QStringLiteral("a"));
 }
 
 void tst_Keyboard::spaceCopies()

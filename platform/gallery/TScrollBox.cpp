@@ -94,6 +94,9 @@ void TScrollBox::ControlsChanged()
     QTimer::singleShot(0, this, [this] {
         m_changePending = false;
         UpdateRange();
+        // A gallery refilled while it has the focus frames a picture again.
+        if (hasFocus() && !m_current)
+            SetCurrent(FirstInView());
         viewport()->update();
     });
 }
@@ -314,18 +317,23 @@ void TScrollBox::keyPressEvent(QKeyEvent *event)
     viewport()->update(FrameRect(to));
 }
 
+TControl *TScrollBox::FirstInView() const
+{
+    const QRect view(ToContent({0, 0}), viewport()->size());
+    const auto first = std::find_if(m_controls.begin(), m_controls.end(), [&view](TControl *c) {
+        return IsPicture(c) && c->BoundsRect().intersects(view);
+    });
+    return first == m_controls.end() ? nullptr : *first;
+}
+
 void TScrollBox::focusInEvent(QFocusEvent *event)
 {
     QAbstractScrollArea::focusInEvent(event);
     // The frame starts where the eye is: on the first picture in view, unless it is there.
     const QRect view(ToContent({0, 0}), viewport()->size());
     if (!m_current || !m_current->BoundsRect().intersects(view)) {
-        for (TControl *control : m_controls) {
-            if (IsPicture(control) && control->BoundsRect().intersects(view)) {
-                m_current = control;
-                break;
-            }
-        }
+        if (TControl *first = FirstInView())
+            m_current = first;
     }
     if (m_current)
         viewport()->update(FrameRect(m_current));

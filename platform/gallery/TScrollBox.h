@@ -67,6 +67,8 @@ private:
     // The viewport's rectangle of the focus frame around picture.
     QRect FrameRect(const TControl *picture) const;
     void ScrollToShow(const TControl *picture);
+    // The first picture that shows in the viewport, or nullptr.
+    TControl *FirstInView() const;
     void TellFocus();
 
     std::vector<TControl *> m_controls;
