@@ -7,15 +7,9 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "Forms.h"
 #include "ModalCatcher.h"
 #include "Sandbox.h"
-#include "about/Contacts.h"
-#include "about/WzAbout.h"
-#include "app/Main.h"
-#include "dialogs/Help.h"
-#include "dialogs/Load.h"
-#include "dialogs/Setup.h"
-#include "dialogs/View.h"
 
 namespace {
 
@@ -53,21 +47,6 @@ QRect ShownFrame(TMainForm &main, const QString &form)
             main.HelpClick();
     }
     return frame;
-}
-
-std::unique_ptr<QDialog> MakeForm(const QString &form)
-{
-    if (form == QLatin1String("load path"))
-        return std::make_unique<TLoadPathDlg>(nullptr);
-    if (form == QLatin1String("view"))
-        return std::make_unique<TViewDlg>(nullptr);
-    if (form == QLatin1String("setup"))
-        return std::make_unique<TSetupDlg>(nullptr);
-    if (form == QLatin1String("about"))
-        return std::make_unique<TAboutBox>(nullptr);
-    if (form == QLatin1String("contact"))
-        return std::make_unique<TContactForm>(nullptr);
-    return std::make_unique<THelpDlg>(nullptr);
 }
 
 // The columns where a button's caption is drawn: what changes when its text goes.
@@ -141,8 +120,9 @@ void tst_Forms::captionsClearOfGlyphAndEdge_data()
 {
     QTest::addColumn<QString>("form");
 
-    for (const char *form : {"load path", "view", "setup", "help", "about", "contact"})
-        QTest::newRow(form) << form;
+    // The main window has no bitmap buttons.
+    for (const QString &form : FormClasses.mid(1))
+        QTest::newRow(qPrintable(form)) << form;
 }
 
 void tst_Forms::captionsClearOfGlyphAndEdge()
@@ -150,7 +130,7 @@ void tst_Forms::captionsClearOfGlyphAndEdge()
     QFETCH(QString, form);
 
     Sandbox sandbox;
-    const std::unique_ptr<QDialog> dialog = MakeForm(form);
+    const std::unique_ptr<QWidget> dialog = MakeForm(form);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     int buttons = 0;
