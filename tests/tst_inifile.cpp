@@ -1,9 +1,16 @@
 // The settings file: its name beside the program, and the profile file's reading and writing.
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include "Entries.h"
@@ -13,6 +20,59 @@
 
 namespace {
 const QString Default = QStringLiteral("PBrush.Exe");
+
+// A tmpfs of a few pages, mounted while alive, so that a test can fill it up.
+class SmallDisk
+{
+public:
+    SmallDisk(const QString &mountPoint, int bytes) : m_mountPoint(QFile::encodeName(mountPoint))
+    {
+        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0755";
+        if (!QDir().mkpath(mountPoint)
+            || ::mount("tmpfs", m_mountPoint.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                       options.constData())
+                   != 0)
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallDisk()
+    {
+        if (m_error.isEmpty())
+            ::umount2(m_mountPoint.constData(), MNT_DETACH);
+    }
+
+    // Empty once mounted.
+    const QString &Error() const { return m_error; }
+
+    // Takes up every byte that is left.
+    void Fill() const
+    {
+        QFile filler(QFile::decodeName(m_mountPoint) + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            qFatal("cannot fill %s", m_mountPoint.constData());
+        const QByteArray page(4096, 'x');
+        while (filler.write(page) == page.size()) {
+        }
+        while (filler.write(page.left(1)) == 1) {
+        }
+    }
+
+private:
+    QByteArray m_mountPoint;
+    QString m_error;
+};
+
+// A settings file of exactly bytes, whose [Editor] Name is PBrush.Exe, with many sections
+// after it and the last one at the very end.
+QByteArray SettingsOfSize(qsizetype bytes)
+{
+    QByteArray text = "; settings\n[Editor]\nName=PBrush.Exe\n";
+    for (int i = 0; text.size() < bytes - 200; ++i)
+        text +=
+            "\n[Section " + QByteArray::number(i) + "]\nKey=" + QByteArray(60, 'a' + i % 26) + "\n";
+    const QByteArray last = "\n[Last]\nEnd=here\n";
+    text += ';' + QByteArray(bytes - text.size() - last.size() - 2, '-') + '\n';
+    return text + last;
+}
 
 } // namespace
 
@@ -34,6 +94,8 @@ private slots:
     void failedWrite_data();
     void failedWrite();
     void writeThroughLink();
+    void writeInPlace_data();
+    void writeInPlace();
 };
 
 void tst_IniFile::fileNameFor_data()
@@ -341,6 +403,87 @@ void tst_IniFile::writeThroughLink()
     };
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, 0640u);
+}
+
+void tst_IniFile::writeInPlace_data()
+{
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("written");
+
+    const QString longer = QStringLiteral("gimp --new-instance");
+    QTest::newRow("read-only folder: written in place") << false << false << longer << true;
+    QTest::newRow("read-only folder: a shorter value shortens the file")
+        << false << false << "ed" << true;
+    QTest::newRow("read-only folder, full disk: a shorter value is still written")
+        << false << true << "ed" << true;
+    QTest::newRow("read-only folder, full disk: a longer value fails and loses no byte")
+        << false << true << longer << false;
+    QTest::newRow("writable folder, full disk: the old file is kept")
+        << true << true << longer << false;
+}
+
+// A writable settings file in a folder that its user may not write to gets no file beside it,
+// so it is written in place. Root may write anywhere, so the write runs as user nobody.
+void tst_IniFile::writeInPlace()
+{
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, diskFull);
+    QFETCH(QString, value);
+    QFETCH(bool, written);
+
+    if (::geteuid() != 0)
+        QSKIP("mounting a small tmpfs and running as another user need root");
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        QSKIP("setpriv (util-linux) is not installed");
+    constexpr uid_t Nobody = 65534;
+    const QStringList asNobody{QStringLiteral("--reuid=%1").arg(Nobody),
+                               QStringLiteral("--regid=%1").arg(Nobody),
+                               QStringLiteral("--clear-groups"), QStringLiteral("--")};
+    if (QProcess::execute(setpriv, asNobody + QStringList{QStringLiteral("true")}) != 0)
+        QSKIP("cannot run a program as user nobody");
+
+    Sandbox box;
+    // The build folder may be closed to other users, so the writer runs from here.
+    QVERIFY(QFile::setPermissions(box.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                  | QFile::ReadOther | QFile::ExeOther));
+    const QString writer = box.PathOf(QStringLiteral("ini-write"));
+    QVERIFY(QFile::copy(QStringLiteral(VISTARO_INI_WRITE), writer));
+    const SmallDisk disk(box.PathOf(QStringLiteral("disk")), 64 * 1024);
+    if (!disk.Error().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs: ") + disk.Error()));
+
+    // Five whole pages, so that any longer content needs one more.
+    const QByteArray before = SettingsOfSize(5 * 4096);
+    const QString folder = box.PathOf(QStringLiteral("disk/bin"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = box.File(QStringLiteral("disk/bin/vistaro.Ini"), before);
+    QCOMPARE(::chown(QFile::encodeName(path).constData(), Nobody, Nobody), 0);
+    if (folderWritable)
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), Nobody, Nobody), 0);
+    if (diskFull)
+        disk.Fill();
+
+    QProcess process;
+    process.start(setpriv, asNobody
+                               + QStringList{writer, path, QStringLiteral("Editor"),
+                                             QStringLiteral("Name"), value});
+    QVERIFY(process.waitForFinished());
+    const QString error = QString::fromUtf8(process.readAllStandardError());
+    if (written) {
+        QCOMPARE(error, QString());
+        QCOMPARE(process.exitCode(), 0);
+        QByteArray after = before;
+        after.replace("Name=PBrush.Exe", "Name=" + value.toUtf8());
+        QCOMPARE(ReadAll(path), after);
+    } else {
+        QCOMPARE(error, QStringLiteral("Unable to write to ") + path);
+        QCOMPARE(ReadAll(path), before);
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"vistaro.Ini"});
 }
 
 QTEST_GUILESS_MAIN(tst_IniFile)

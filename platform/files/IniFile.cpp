@@ -1,5 +1,11 @@
 #include "platform/files/IniFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -170,6 +176,43 @@ bool HasLineBreak(const QString &text)
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
+bool WriteAt(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Replaces the file's content, old, by out where nothing can be put beside the file. Nothing
+// is truncated first: out goes over old, the file is shortened only at the end, and on any
+// failure old is written back, which fits where it was.
+bool WriteInPlace(const QString &path, const QByteArray &old, const QByteArray &out)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {
+    };
+    bool written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAt(fd, out)
+                   && (out.size() >= old.size() || ::ftruncate(fd, out.size()) == 0)
+                   // A disk that allocates late may only tell here that it is full.
+                   && ::fsync(fd) == 0;
+    if (!written && S_ISREG(st.st_mode)) {
+        WriteAt(fd, old);
+        ::ftruncate(fd, old.size());
+        ::fsync(fd);
+    }
+    return ::close(fd) == 0 && written;
+}
+
 } // namespace
 
 QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) const
@@ -192,7 +235,8 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
         throw failed;
 
     QByteArray bytes;
-    switch (ReadRegularFile(m_fileName, bytes)) {
+    const FileState state = ReadRegularFile(m_fileName, bytes);
+    switch (state) {
     case FileState::Missing:
         bytes.clear();
         break;
@@ -227,8 +271,14 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
     }
 
     QSaveFile file(m_fileName);
-    // A writable file in a folder that is not still gets written, if not atomically.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+    if (file.open(QIODevice::WriteOnly)) {
+        if (file.write(out) != out.size() || !file.commit())
+            throw failed;
+        return;
+    }
+    // No file can be made beside it, as in a folder that is not writable: a writable file
+    // still gets written, if not atomically. (QSaveFile's own fallback truncates first, and a
+    // full disk then cuts the file short.)
+    if (state != FileState::Read || !WriteInPlace(m_fileName, bytes, out))
         throw failed;
 }
