@@ -1,5 +1,8 @@
 // Decoding ahead on a pool: the same pictures, in list order, as reading them one by one.
 
+#include <memory>
+#include <vector>
+
 #include <QtTest>
 
 #include "Sandbox.h"
@@ -11,12 +14,39 @@ class tst_PictureDecoder : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void sameAsReadingInOrder_data();
     void sameAsReadingInOrder();
     void stopsEarly();
     void ready_data();
     void ready();
+    void stress_data();
+    void stress();
+
+private:
+    // Many tiny pictures, made once: what each entry reads as alone, empty for one that must
+    // not be opened.
+    std::unique_ptr<Sandbox> m_tiny;
+    std::vector<QString> m_tinyPaths;
+    std::vector<QImage> m_tinyPictures;
 };
+
+void tst_PictureDecoder::initTestCase()
+{
+    m_tiny = std::make_unique<Sandbox>();
+    for (int i = 0; i < 5000; ++i) {
+        // Some entries are damaged, some must not be opened at all.
+        if (i % 97 == 5)
+            m_tinyPaths.emplace_back();
+        else
+            m_tinyPaths.push_back(
+                m_tiny->Picture(QStringLiteral("p%1.bmp").arg(i),
+                                i % 89 == 3 ? QSize() : QSize(1 + i % 4, 1 + i % 3),
+                                QColor::fromHsv(i % 360, 200, 200)));
+        m_tinyPictures.push_back(
+            m_tinyPaths.back().isEmpty() ? QImage() : ReadPictureFile(m_tinyPaths.back()));
+    }
+}
 
 void tst_PictureDecoder::sameAsReadingInOrder_data()
 {
@@ -89,6 +119,38 @@ void tst_PictureDecoder::ready()
         QVERIFY(!decoder.Ready(0) && !decoder.Ready(1));
     QCOMPARE(decoder.Take(0).size(), QSize(8, 8));
     QCOMPARE(decoder.Take(1).size(), QSize(9, 9));
+}
+
+void tst_PictureDecoder::stress_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<QString>("taking");
+    for (int threads : {2, 16, 64})
+        for (const char *taking : {"in order", "skipped", "stopped early"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 threads, %2").arg(threads).arg(taking)))
+                << threads << QString::fromLatin1(taking);
+}
+
+// Many workers over many tiny pictures, so that they contend all the time; a race shows as a
+// wrong picture here, or as a report of the sanitizers.
+void tst_PictureDecoder::stress()
+{
+    QFETCH(int, threads);
+    QFETCH(QString, taking);
+    const int count = int(m_tinyPaths.size());
+
+    for (int round = 0; round < 3; ++round) {
+        PictureDecoder decoder(m_tinyPaths, threads);
+        const int last = taking == "stopped early" ? round * count / 4 : count - 1;
+        for (int index = 0; index <= last; ++index) {
+            // Gaps of every length, from one entry to well past the workers' window.
+            if (taking == "skipped")
+                index += (index * 7 + round) % 11 == 0 ? 1 + index % 300 : index % 3;
+            if (index >= count)
+                break;
+            QCOMPARE(decoder.Take(index), m_tinyPictures[index]);
+        }
+    }
 }
 
 QTEST_MAIN(tst_PictureDecoder)
