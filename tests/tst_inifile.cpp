@@ -336,22 +336,38 @@ void tst_IniFile::roundTrip()
 void tst_IniFile::failedWrite_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::newRow("folder that is a regular file") << "file as folder"
+                                                   << "Name"
                                                    << "gimp";
     QTest::newRow("settings file that is a folder") << "folder"
+                                                    << "Name"
                                                     << "gimp";
     QTest::newRow("settings file that is a FIFO") << "fifo"
+                                                  << "Name"
                                                   << "gimp";
     QTest::newRow("settings file too large to keep whole") << "large"
+                                                           << "Name"
                                                            << "gimp";
     QTest::newRow("value with a line break") << "file"
+                                             << "Name"
                                              << "gimp\nName=other";
+    QTest::newRow("key that would be a comment") << "file"
+                                                 << ";Name"
+                                                 << "gimp";
+    QTest::newRow("key that would be a hash comment") << "file"
+                                                      << "#Name"
+                                                      << "gimp";
+    QTest::newRow("key that would be a section") << "file"
+                                                 << "[Name"
+                                                 << "gimp";
 }
 
 void tst_IniFile::failedWrite()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, key);
     QFETCH(QString, value);
     Sandbox box;
     QString path = box.PathOf(QStringLiteral("vistaro.Ini"));
@@ -371,7 +387,7 @@ void tst_IniFile::failedWrite()
     }
 
     try {
-        IniFile(path).WriteString(QStringLiteral("Editor"), QStringLiteral("Name"), value);
+        IniFile(path).WriteString(QStringLiteral("Editor"), key, value);
         QFAIL("the write went through");
     } catch (const Exception &e) {
         QCOMPARE(e.Message(), QStringLiteral("Unable to write to ") + path);

@@ -231,7 +231,10 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
     // Such names and values would not read back, or would break the file's lines.
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)
         || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('='))
-        || section.trimmed() != section || key.trimmed() != key || key.isEmpty())
+        || section.trimmed() != section || key.trimmed() != key
+        || key.isEmpty()
+        // A line that starts so is a comment or a section, no key.
+        || key.front() == u';' || key.front() == u'#' || key.front() == u'[')
         throw failed;
 
     QByteArray bytes;
