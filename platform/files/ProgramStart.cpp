@@ -22,9 +22,17 @@ bool LooksLikeProgram(const QString &path)
 
 } // namespace
 
-int StartProgram(const QString &command, const QString &lastArgument)
+QStringList CommandLine(const QString &command, const QString &lastArgument)
 {
     QStringList words = QProcess::splitCommand(command);
+    if (!words.isEmpty())
+        words.append(lastArgument);
+    return words;
+}
+
+int StartProgram(const QString &command, const QString &lastArgument)
+{
+    QStringList words = CommandLine(command, lastArgument);
     if (words.isEmpty())
         return 2;
     const QString program = words.takeFirst();
@@ -45,7 +53,6 @@ int StartProgram(const QString &command, const QString &lastArgument)
             return 5;
     }
 
-    words.append(lastArgument);
     QProcess process;
     process.setProgram(path);
     process.setArguments(words);

@@ -1,6 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+// The program that a command names, its own words, and lastArgument as one more, never split
+// or interpreted: blanks separate words, double quotes group them and """ is a literal quote.
+// Empty when the command names no program.
+QStringList CommandLine(const QString &command, const QString &lastArgument);
 
 // Starts the program that a command names, with the command's own words as its arguments and
 // lastArgument as one more, never split or interpreted: there is no shell. Blanks separate

@@ -1,0 +1,48 @@
+#include <QPainter>
+
+#include "fuzz/ScratchFile.h"
+#include "fuzz/Targets.h"
+#include "platform/gallery/TImage.h"
+#include "platform/pictures/PictureFile.h"
+
+namespace {
+
+QString ReadAndPaint(const QString &suffix, QByteArrayView bytes)
+{
+    const ScratchFile file(suffix, bytes);
+    const QImage picture = ReadPictureFile(file.Path());
+    if (picture.isNull())
+        return {};
+    // Drawing looks an index up without a check, and Qt is not instrumented, so a read past
+    // the colour table would go unseen: the table is checked here.
+    const QImage::Format format = picture.format();
+    if ((format == QImage::Format_Indexed8 || format == QImage::Format_Mono
+         || format == QImage::Format_MonoLSB)
+        && picture.colorCount() < 1 << picture.depth())
+        return QStringLiteral("a %1-bit picture with a colour table of %2 entries")
+            .arg(picture.depth())
+            .arg(picture.colorCount());
+
+    QImage canvas(32, 32, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    TImage cell(nullptr);
+    cell.SetPicture(picture);
+    cell.SetAutoSize(true);
+    cell.Paint(painter);
+    cell.FitPictureInto(24, 24);
+    cell.Paint(painter);
+    return {};
+}
+
+} // namespace
+
+QString FuzzBitmap(QByteArrayView bytes)
+{
+    return ReadAndPaint(QStringLiteral("bmp"), bytes);
+}
+
+QString FuzzIcon(QByteArrayView bytes)
+{
+    return ReadAndPaint(QStringLiteral("ico"), bytes);
+}
