@@ -4,14 +4,22 @@
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QSize>
 
 namespace {
 
-QImage MakePicture(QRandomGenerator &random, int index, int minSide, int maxSide)
+struct Shape {
+    QSize least, most;
+    bool trueColourOnly = false;
+};
+
+QImage MakePicture(QRandomGenerator &random, int index, const Shape &shape)
 {
-    const int w = minSide + int(random.bounded(maxSide - minSide + 1));
-    const int h = minSide + int(random.bounded(maxSide - minSide + 1));
-    const int kind = index % 3; // 4, 8 or 24 bits per pixel
+    const int w =
+        shape.least.width() + int(random.bounded(shape.most.width() - shape.least.width() + 1));
+    const int h =
+        shape.least.height() + int(random.bounded(shape.most.height() - shape.least.height() + 1));
+    const int kind = shape.trueColourOnly ? 2 : index % 3; // 4, 8 or 24 bits per pixel
     QImage image(w, h, kind == 2 ? QImage::Format_RGB32 : QImage::Format_Indexed8);
     if (kind < 2) {
         const int colours = kind == 0 ? 16 : 256;
@@ -34,10 +42,11 @@ QImage MakePicture(QRandomGenerator &random, int index, int minSide, int maxSide
     return image;
 }
 
-QString Make(const QString &root, const QString &name, int count, int minSide, int maxSide)
+QString Make(const QString &root, const QString &name, int count, const Shape &shape)
 {
     const QString folder = QDir(root).filePath(QStringLiteral("%1-%2").arg(name).arg(count));
-    const QString done = QDir(folder).filePath(QStringLiteral(".complete"));
+    // Beside the folder, not in it: a peer that reads every file of the folder must not meet it.
+    const QString done = folder + QStringLiteral(".complete");
     if (QFile::exists(done))
         return folder;
     QDir(folder).removeRecursively();
@@ -46,7 +55,7 @@ QString Make(const QString &root, const QString &name, int count, int minSide, i
     QRandomGenerator random(20261222u + quint32(count));
     for (int i = 0; i < count; ++i) {
         const QString path = QDir(folder).filePath(QStringLiteral("pic%1.bmp").arg(i));
-        if (!MakePicture(random, i, minSide, maxSide).save(path, "BMP"))
+        if (!MakePicture(random, i, shape).save(path, "BMP"))
             return {};
     }
     QFile marker(done);
@@ -57,10 +66,20 @@ QString Make(const QString &root, const QString &name, int count, int minSide, i
 
 QString Fixture::Varied(const QString &root, int count)
 {
-    return Make(root, QStringLiteral("varied"), count, 16, 256);
+    return Make(root, QStringLiteral("varied"), count, {{16, 16}, {256, 256}});
 }
 
 QString Fixture::Small(const QString &root, int count)
 {
-    return Make(root, QStringLiteral("small"), count, 8, 24);
+    return Make(root, QStringLiteral("small"), count, {{8, 8}, {24, 24}});
+}
+
+QString Fixture::Medium(const QString &root)
+{
+    return Make(root, QStringLiteral("medium"), 1000, {{32, 32}, {256, 256}, true});
+}
+
+QString Fixture::Large(const QString &root)
+{
+    return Make(root, QStringLiteral("large"), 200, {{1920, 1080}, {1920, 1080}, true});
 }

@@ -2,11 +2,16 @@
 
 #include <QString>
 
-// Deterministic folders of BMP pictures for the benchmark, made once and kept: 4, 8 and
-// 24 bits per pixel, no two alike. Returns the folder, or an empty string on failure.
+// Deterministic folders of BMP pictures for the benchmark, made once and kept, no two alike.
+// Returns the folder, or an empty string on failure.
 namespace Fixture {
-// count pictures with sides from 16 to 256 pixels.
+// count pictures at 4, 8 and 24 bits a pixel, with sides from 16 to 256 pixels.
 QString Varied(const QString &root, int count);
-// count small pictures (8 to 24 pixels a side), for re-layouts and large folders.
+// count small pictures (8 to 24 pixels a side) at 4, 8 and 24 bits, for re-layouts and large
+// folders.
 QString Small(const QString &root, int count);
+// 1,000 uncompressed 24-bit pictures of 32 to 256 pixels a side.
+QString Medium(const QString &root);
+// 200 uncompressed 24-bit pictures of 1920 x 1080: a folder of screen-sized pictures.
+QString Large(const QString &root);
 } // namespace Fixture
