@@ -29,6 +29,7 @@
 #include "platform/gallery/TScrollBox.h"
 #include "platform/pictures/PictureDecoder.h"
 #include "platform/pictures/PictureFile.h"
+#include "platform/pictures/PictureStore.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TCombo::TCombo(TMainForm &Owner)
     // Any failure from here on leaves the cell as far as it was built, without a word.
     try {
         _Image->SetAutoSize(true);
-        _Image->SetPicture(Owner.LoadPicture());
+        Owner.LoadPicture(*_Image);
         if (_Image->Empty())
             return;
         Setup(1);
@@ -140,7 +141,8 @@ void TCombo::Setup(qint16 Mode)
 // ---- TMainForm -------------------------------------------------------------------------------
 
 TMainForm::TMainForm(QWidget *parent)
-    : QMainWindow(parent), DecodeThreads(QThread::idealThreadCount())
+    : QMainWindow(parent), DecodeThreads(QThread::idealThreadCount()),
+      PictureBudget(ConfiguredPictureBudget())
 {
     MainForm = this;
     setupUi(this);
@@ -356,6 +358,7 @@ void TMainForm::DestroyCells()
     // From the last made to the first, so that each leaves the gallery from its end.
     while (!Combos.isEmpty())
         delete Combos.takeLast();
+    m_pictures.reset();
 }
 
 void TMainForm::ClearCells()
@@ -378,11 +381,18 @@ void TMainForm::LoadClick()
     paths.reserve(entries.size());
     for (const DirEntry &entry : entries)
         paths.push_back(entry.Openable() ? JoinPath(LoadDir, entry.Name) : QString());
-    m_decoder = std::make_unique<PictureDecoder>(std::move(paths), DecodeThreads);
+    m_pictures = std::make_unique<PictureStore>(PictureBudget);
+    m_decoder =
+        std::make_unique<PictureDecoder>(std::move(paths), DecodeThreads, m_pictures->Target());
     const auto done = qScopeGuard([this] { m_decoder.reset(); });
     for (m_entry = 0; m_entry < int(entries.size()); ++m_entry) {
         LoadName = entries[m_entry].Name;
         AddCell();
+    }
+    // The gallery opens on its first screen, and every return to the top shows it again.
+    for (const TCombo *cell : std::as_const(Combos)) {
+        if (cell->_Image->Top() < Display->viewport()->height())
+            cell->_Image->KeepInMemory();
     }
     Loading->setText(QLatin1Char(' ') + QString::number(Combos.size()) + QStringLiteral(" [")
                      + LoadExt + QStringLiteral("] Loaded"));
@@ -400,9 +410,15 @@ void TMainForm::AddCell()
     cell.release();
 }
 
-QImage TMainForm::LoadPicture()
+void TMainForm::LoadPicture(TImage &image)
 {
-    return m_decoder ? m_decoder->Take(m_entry) : ReadPictureFile(LoadName);
+    if (!m_decoder) {
+        image.SetPicture(ReadPictureFile(LoadName));
+        return;
+    }
+    PictureRead read = m_decoder->Take(m_entry);
+    if (read.Readable())
+        image.SetPicture(*m_pictures, m_pictures->Add(m_decoder->Path(m_entry), std::move(read)));
 }
 
 QString TMainForm::CellPath(const TCombo &cell) const

@@ -11,6 +11,7 @@
 #include "ui_TMainForm.h"
 
 class PictureDecoder;
+class PictureStore;
 class QTimer;
 class TAboutBoxWZ;
 class TControl;
@@ -63,9 +64,12 @@ public:
     void ClearCells();
     void AddCell();
 
-    // The picture of the cell being made, empty when it cannot be read: while a folder loads,
-    // read ahead from it; else the file named LoadName, from the current directory.
-    QImage LoadPicture();
+    // Gives image the picture of the cell being made, none when it cannot be read: while a
+    // folder loads, read ahead from it and kept in the gallery's store; else the file named
+    // LoadName, from the current directory.
+    void LoadPicture(TImage &image);
+    // The pictures of the gallery's cells, from the last load on; nullptr before it.
+    const PictureStore *Pictures() const { return m_pictures.get(); }
     // The real path of a cell's file: the loaded folder and the name the search found.
     QString CellPath(const TCombo &cell) const;
 
@@ -78,6 +82,8 @@ public:
     // The threads that read a folder's pictures ahead of its cells; with 1 the cells read
     // them themselves, on this thread.
     int DecodeThreads;
+    // The bytes that a load's pictures may keep in memory.
+    qint64 PictureBudget;
     // Asks for the folder and file type to load; the headless driver answers it itself.
     std::function<qint16(QString &Dir, QString &Ext)> AskLoadPath;
 
@@ -93,6 +99,8 @@ private:
     const TCombo *CellOf(const TControl *image) const;
 
     FrameThrottle m_statusRepaint;
+    // Made by each load, and gone after the cells that show its pictures.
+    std::unique_ptr<PictureStore> m_pictures;
     // While a folder loads: its pictures, read ahead, and the entry whose cell is being made.
     std::unique_ptr<PictureDecoder> m_decoder;
     int m_entry = 0;

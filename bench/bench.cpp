@@ -26,6 +26,7 @@
 #include "app/Main.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TScrollBox.h"
+#include "platform/pictures/PictureStore.h"
 #include "tests/Driver.h"
 
 namespace {
@@ -87,10 +88,7 @@ double Load(TMainForm &form, const QString &folder)
 
 qint64 PixelBytes(const TMainForm &form)
 {
-    qint64 bytes = 0;
-    for (const TCombo *cell : form.Combos)
-        bytes += cell->_Image->Picture().sizeInBytes();
-    return bytes;
+    return form.Pictures() ? form.Pictures()->Bytes() : 0;
 }
 
 // Counts the gallery's paintings, so that a re-layout is timed up to the repaint it causes.

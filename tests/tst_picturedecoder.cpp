@@ -1,4 +1,5 @@
-// Decoding ahead on a pool: the same pictures, in list order, as reading them one by one.
+// Decoding ahead on a pool: the same pictures, in list order, as reading them one by one, and
+// the pixels only where the target has room for them.
 
 #include <memory>
 #include <vector>
@@ -52,23 +53,31 @@ void tst_PictureDecoder::sameAsReadingInOrder_data()
 {
     QTest::addColumn<int>("threads");
     QTest::addColumn<QList<int>>("taken"); // the indices taken, rising; empty: all
-    QTest::newRow("one thread reads in Take") << 1 << QList<int>{};
-    QTest::newRow("a pool of four") << 4 << QList<int>{};
-    QTest::newRow("a pool of four, entries skipped") << 4 << QList<int>{0, 3, 4, 30, 99};
+    QTest::addColumn<bool>("room");        // whether the target gives pictures
+    QTest::newRow("one thread reads in Take") << 1 << QList<int>{} << true;
+    QTest::newRow("a pool of four") << 4 << QList<int>{} << true;
+    QTest::newRow("a pool of four, entries skipped") << 4 << QList<int>{0, 3, 4, 30, 99} << true;
+    QTest::newRow("one thread, no room") << 1 << QList<int>{} << false;
+    QTest::newRow("a pool of four, no room") << 4 << QList<int>{} << false;
 }
 
 void tst_PictureDecoder::sameAsReadingInOrder()
 {
     QFETCH(int, threads);
     QFETCH(QList<int>, taken);
+    QFETCH(bool, room);
 
     Sandbox sandbox;
     std::vector<QString> paths;
     for (int i = 0; i < 100; ++i) {
         const QString name = QStringLiteral("p%1.bmp").arg(i);
-        // Every seventh entry is damaged, every thirteenth must not be opened at all.
+        // Every seventh entry is damaged, every thirteenth must not be opened at all, every
+        // ninth is an icon, which Qt's reader decodes.
         if (i % 13 == 5)
             paths.emplace_back();
+        else if (i % 9 == 1)
+            paths.push_back(sandbox.Picture(QStringLiteral("i%1.ico").arg(i), {16, 16},
+                                            QColor::fromHsv(i * 3, 200, 200), "ICO"));
         else
             paths.push_back(sandbox.Picture(name, i % 7 == 3 ? QSize() : QSize(5 + i, 3 + i % 11),
                                             QColor::fromHsv(i * 3, 200, 200)));
@@ -77,10 +86,18 @@ void tst_PictureDecoder::sameAsReadingInOrder()
         for (int i = 0; i < 100; ++i)
             taken << i;
 
-    PictureDecoder decoder(paths, threads);
+    PictureDecoder decoder(paths, threads, [room](QSize size, QImage::Format format) {
+        return room ? QImage(size, format) : QImage();
+    });
     for (int index : taken) {
         const QImage expected = paths[index].isEmpty() ? QImage() : ReadPictureFile(paths[index]);
-        QCOMPARE(decoder.Take(index), expected);
+        const PictureRead read = decoder.Take(index);
+        QCOMPARE(read.Readable(), !expected.isNull());
+        if (read.Readable()) {
+            QCOMPARE(read.size, expected.size());
+            QCOMPARE(read.format, expected.format());
+        }
+        QCOMPARE(read.pixels, room ? expected : QImage());
     }
 }
 
@@ -91,8 +108,9 @@ void tst_PictureDecoder::stopsEarly()
     for (int i = 0; i < 500; ++i)
         paths.push_back(sandbox.Picture(QStringLiteral("p%1.bmp").arg(i), {64, 64}));
     // Destroyed after one picture: the work not started is dropped, the rest finished.
-    PictureDecoder decoder(paths, 8);
-    QCOMPARE(decoder.Take(0).size(), QSize(64, 64));
+    PictureDecoder decoder(paths, 8,
+                           [](QSize size, QImage::Format format) { return QImage(size, format); });
+    QCOMPARE(decoder.Take(0).pixels.size(), QSize(64, 64));
 }
 
 void tst_PictureDecoder::ready_data()
@@ -112,13 +130,14 @@ void tst_PictureDecoder::ready()
     Sandbox sandbox;
     std::vector<QString> paths{sandbox.Picture(QStringLiteral("a.bmp"), {8, 8}),
                                sandbox.Picture(QStringLiteral("b.bmp"), {9, 9})};
-    PictureDecoder decoder(paths, threads);
+    PictureDecoder decoder(paths, threads,
+                           [](QSize size, QImage::Format format) { return QImage(size, format); });
     if (ready)
         QTRY_VERIFY(decoder.Ready(0) && decoder.Ready(1));
     else
         QVERIFY(!decoder.Ready(0) && !decoder.Ready(1));
-    QCOMPARE(decoder.Take(0).size(), QSize(8, 8));
-    QCOMPARE(decoder.Take(1).size(), QSize(9, 9));
+    QCOMPARE(decoder.Take(0).size, QSize(8, 8));
+    QCOMPARE(decoder.Take(1).size, QSize(9, 9));
 }
 
 void tst_PictureDecoder::stress_data()

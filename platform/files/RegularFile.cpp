@@ -61,6 +61,24 @@ RegularFile::~RegularFile()
         ::close(m_fd);
 }
 
+qint64 RegularFile::ReadAt(char *into, qint64 length, qint64 offset) const
+{
+    if (m_fd < 0)
+        return -1;
+    qint64 got = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(m_fd, into + got, size_t(length - got), offset + got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
 bool RegularFile::Read(QByteArray &bytes, qint64 max)
 {
     if (m_fd < 0) {

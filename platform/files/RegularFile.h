@@ -26,6 +26,9 @@ public:
     // Up to max bytes from where reading stands, fewer at the end of the file; false on an
     // error of the read.
     bool Read(QByteArray &bytes, qint64 max);
+    // Up to length bytes from offset on, fewer at the end of the file, wherever reading
+    // stands; -1 on an error of the read.
+    qint64 ReadAt(char *into, qint64 length, qint64 offset) const;
 
 private:
     int m_fd = -1;

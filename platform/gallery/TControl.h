@@ -38,6 +38,8 @@ public:
     // Marks the control for repainting; the gallery repaints once, when the handler returns.
     void Invalidate() const;
 
+    // Called for every control about to be painted, before any of them is painted.
+    virtual void Prepare() const {}
     virtual void Paint(QPainter &painter) const = 0;
     // The text it shows, as a reader would say it.
     virtual QString Text() const { return {}; }

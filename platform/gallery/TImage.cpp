@@ -5,9 +5,36 @@
 
 #include <QPainter>
 
+#include "platform/pictures/PictureStore.h"
+
+QImage TImage::Picture() const
+{
+    return m_store ? m_store->Pixels(m_index) : m_picture;
+}
+
+QSize TImage::PictureSize() const
+{
+    return m_store ? m_store->Size(m_index) : m_picture.size();
+}
+
 void TImage::SetPicture(QImage picture)
 {
     m_picture = std::move(picture);
+    m_store = nullptr;
+    m_index = -1;
+    PictureChanged();
+}
+
+void TImage::SetPicture(PictureStore &store, int index)
+{
+    m_picture = QImage();
+    m_store = &store;
+    m_index = index;
+    PictureChanged();
+}
+
+void TImage::PictureChanged()
+{
     if (m_autoSize)
         SetAutoSize(true);
     Invalidate();
@@ -16,15 +43,18 @@ void TImage::SetPicture(QImage picture)
 void TImage::SetAutoSize(bool on)
 {
     m_autoSize = on;
-    if (on && !Empty())
-        SetSize(m_picture.width(), m_picture.height());
+    if (on && !Empty()) {
+        const QSize size = PictureSize();
+        SetSize(size.width(), size.height());
+    }
 }
 
 void TImage::FitPictureInto(int width, int height)
 {
     if (Empty())
         return;
-    const int w = m_picture.width(), h = m_picture.height();
+    const QSize size = PictureSize();
+    const int w = size.width(), h = size.height();
     if (w <= width && h <= height) {
         SetSize(w, h);
         return;
@@ -33,16 +63,30 @@ void TImage::FitPictureInto(int width, int height)
     SetSize(std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
 }
 
+void TImage::KeepInMemory() const
+{
+    if (m_store)
+        m_store->Keep(m_index);
+}
+
+void TImage::Prepare() const
+{
+    if (m_store)
+        m_store->Want(m_index);
+}
+
 void TImage::Paint(QPainter &painter) const
 {
-    if (Empty())
+    const QImage picture = Picture();
+    // A picture whose file changed since the load shows nothing, at the place it had.
+    if (picture.isNull())
         return;
-    if (BoundsRect().size() == m_picture.size()) {
-        painter.drawImage(BoundsRect().topLeft(), m_picture);
+    if (BoundsRect().size() == picture.size()) {
+        painter.drawImage(BoundsRect().topLeft(), picture);
         return;
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(BoundsRect(), m_picture);
+    painter.drawImage(BoundsRect(), picture);
     painter.restore();
 }

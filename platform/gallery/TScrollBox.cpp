@@ -134,10 +134,16 @@ void TScrollBox::paintEvent(QPaintEvent *event)
     const int offset = verticalScrollBar()->value();
     painter.translate(0, -offset);
     const QRect exposed = event->rect().translated(0, offset);
+    m_shown.clear();
     for (const TControl *control : m_controls) {
         if (control->BoundsRect().intersects(exposed))
-            control->Paint(painter);
+            m_shown.push_back(control);
     }
+    // Pictures that are not in memory are then read together, on all cores.
+    for (const TControl *control : m_shown)
+        control->Prepare();
+    for (const TControl *control : m_shown)
+        control->Paint(painter);
     if (hasFocus() && m_current) {
         painter.resetTransform();
         QStyleOptionFocusRect frame;

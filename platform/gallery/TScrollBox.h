@@ -72,6 +72,7 @@ private:
     void TellFocus();
 
     std::vector<TControl *> m_controls;
+    std::vector<const TControl *> m_shown; // kept from one paint to the next: no allocation
     TControl *m_pressed = nullptr;
     TControl *m_current = nullptr;
     std::unordered_map<const TControl *, QAccessible::Id> m_accessibleItems;

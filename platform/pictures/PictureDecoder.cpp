@@ -4,8 +4,8 @@
 
 #include "platform/pictures/PictureFile.h"
 
-PictureDecoder::PictureDecoder(std::vector<QString> paths, int threads)
-    : m_paths(std::move(paths)),
+PictureDecoder::PictureDecoder(std::vector<QString> paths, int threads, PictureTarget target)
+    : m_paths(std::move(paths)), m_target(std::move(target)),
       // A few pictures per worker keeps every worker busy while the consumer places cells.
       m_window(threads > 1 ? 4 * threads : 0),
       m_slots(m_window ? std::make_unique<Slot[]>(m_paths.size()) : nullptr)
@@ -28,9 +28,9 @@ PictureDecoder::~PictureDecoder()
     m_pool.waitForDone();
 }
 
-QImage PictureDecoder::Read(int index) const
+PictureRead PictureDecoder::Read(int index, ReadBuffer &buffer) const
 {
-    return m_paths[index].isEmpty() ? QImage() : ReadPictureFile(m_paths[index]);
+    return m_paths[index].isEmpty() ? PictureRead() : ReadPicture(m_paths[index], buffer, m_target);
 }
 
 bool PictureDecoder::HasRoom(int index) const
@@ -40,6 +40,7 @@ bool PictureDecoder::HasRoom(int index) const
 
 void PictureDecoder::Work()
 {
+    ReadBuffer buffer;
     const int count = int(m_paths.size());
     for (;;) {
         const int index = m_next++;
@@ -54,7 +55,7 @@ void PictureDecoder::Work()
         if (m_stop)
             return;
         Slot &slot = m_slots[index];
-        slot.picture = Read(index);
+        slot.picture = Read(index, buffer);
         slot.done = true;
         // Either the consumer sees done, or this sees it waiting: no wake-up is lost.
         if (m_waitingFor == index) {
@@ -81,23 +82,23 @@ bool PictureDecoder::Ready(int index) const
     return m_window > 0 && m_slots[index].done;
 }
 
-QImage PictureDecoder::Take(int index)
+PictureRead PictureDecoder::Take(int index)
 {
     if (index < 0 || index >= int(m_paths.size()))
         return {};
     if (m_window == 0)
-        return Read(index);
+        return Read(index, m_buffer);
 
     // Entries skipped over are not wanted any more.
     for (int i = m_taken; i < index; ++i) {
         if (m_slots[i].done)
-            m_slots[i].picture = QImage();
+            m_slots[i].picture = PictureRead();
     }
     m_taken = index;
     Slot &slot = m_slots[index];
     // When the workers are behind, this thread reads the picture itself rather than wait.
     if (int unclaimed = index; !slot.done && m_next.compare_exchange_strong(unclaimed, index + 1))
-        return Read(index);
+        return Read(index, m_buffer);
     WakeWorkers(!slot.done);
     if (!slot.done) {
         std::unique_lock lock(m_mutex);
@@ -105,5 +106,5 @@ QImage PictureDecoder::Take(int index)
         m_ready.wait(lock, [&] { return slot.done.load(); });
         m_waitingFor = -1;
     }
-    return std::exchange(slot.picture, QImage());
+    return std::exchange(slot.picture, PictureRead());
 }

@@ -6,43 +6,45 @@
 #include <mutex>
 #include <vector>
 
-#include <QImage>
 #include <QString>
 #include <QThreadPool>
 
-// Decodes a list of picture files on a pool of threads, a bounded number ahead of the one
+#include "platform/pictures/PictureFile.h"
+
+// Reads a list of picture files on a pool of threads, a bounded number ahead of the one
 // being taken, so that decoding runs on every core while memory stays near what the
 // consumer holds. Pictures are taken in list order, from one thread; the workers only call
-// ReadPictureFile, which is safe on any thread. With one thread nothing runs in the
-// background: Take reads the file itself.
+// ReadPicture, each with its own buffer, and the target, which must be safe on any thread.
+// With one thread nothing runs in the background: Take reads the file itself.
 class PictureDecoder
 {
 public:
-    // An empty path stands for an entry that must not be opened: it gives an empty picture.
-    PictureDecoder(std::vector<QString> paths, int threads);
+    // An empty path stands for an entry that must not be opened: it cannot be read.
+    PictureDecoder(std::vector<QString> paths, int threads, PictureTarget target);
     ~PictureDecoder();
 
     PictureDecoder(const PictureDecoder &) = delete;
     PictureDecoder &operator=(const PictureDecoder &) = delete;
 
-    // The picture of entry index (empty if it cannot be read). Indices must rise from one
-    // call to the next.
-    QImage Take(int index);
+    const QString &Path(int index) const { return m_paths[index]; }
+    // What reading entry index found. Indices must rise from one call to the next.
+    PictureRead Take(int index);
     // Whether Take(index) would return at once, without waiting or reading the file itself.
     bool Ready(int index) const;
 
 private:
     void Work();
-    QImage Read(int index) const;
+    PictureRead Read(int index, ReadBuffer &buffer) const;
     bool HasRoom(int index) const;
     void WakeWorkers(bool always);
 
     struct Slot {
-        QImage picture; // written by one worker before done, read by the consumer after
+        PictureRead picture; // written by one worker before done, read by the consumer after
         std::atomic<bool> done = false;
     };
 
     const std::vector<QString> m_paths;
+    const PictureTarget m_target;
     const int m_window;
     const std::unique_ptr<Slot[]> m_slots;
 
@@ -57,5 +59,6 @@ private:
     std::condition_variable m_ready; // the picture the consumer waits for is done
     std::condition_variable m_room;  // the consumer moved on: more may be decoded
 
+    ReadBuffer m_buffer; // the consumer's, when it reads a picture itself
     QThreadPool m_pool;
 };

@@ -1,5 +1,8 @@
 #include "platform/pictures/PictureFile.h"
 
+#include <cstring>
+#include <optional>
+
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
@@ -16,6 +19,8 @@
 namespace {
 
 constexpr qint64 MaxBufferedBytes = 64 * 1024 * 1024;
+// A bitmap's headers and largest colour table, and a small picture whole.
+constexpr qint64 HeadBytes = 4096;
 
 const char *Why(RegularFile::State state)
 {
@@ -51,6 +56,11 @@ void LogUnfillable(qint64 width, qint64 height, qint64 bytes, const QString &pat
             qPrintable(path), width, height, bytes);
 }
 
+void LogUnreadable(const QString &path)
+{
+    qCDebug(lcPictures, "%s: %s", qPrintable(path), Why(RegularFile::State::Unreadable));
+}
+
 // A header that cannot be read is left to the decoder.
 bool PngCanFill(QByteArrayView png, const QString &path)
 {
@@ -61,54 +71,59 @@ bool PngCanFill(QByteArrayView png, const QString &path)
     return false;
 }
 
-bool ReadBytes(RegularFile &file, qint64 max, QByteArray &bytes, const QString &path)
+// The whole file, of which the buffer holds the first headSize bytes; the buffer itself when
+// the file fits in it. A null array when it cannot be read.
+QByteArray WholeFile(const RegularFile &file, ReadBuffer &buffer, qint64 headSize,
+                     const QString &path)
 {
-    if (file.Read(bytes, max))
-        return true;
-    qCDebug(lcPictures, "%s: %s", qPrintable(path), Why(RegularFile::State::Unreadable));
-    return false;
-}
-
-QImage ReadBitmap(RegularFile &file, const QString &path)
-{
-    // Most pictures are read whole in one call: the decoders read a line at a time, and a
-    // call to the system per line costs more than decoding it.
-    const bool whole = file.Size() <= MaxBufferedBytes;
-    QByteArray bytes;
-    if (!ReadBytes(file, whole ? file.Size() : BitmapHeadersBytes, bytes, path))
-        return {};
-    const qint64 size = whole ? bytes.size() : file.Size();
-    const std::optional<BitmapFileHeader> header = ReadBitmapFileHeader(bytes);
-    if (header && !BitmapFileCanFill(*header, size)) {
-        LogUnfillable(header->info.width, header->info.Rows(), size, path);
+    const qint64 size = file.Size();
+    if (size <= ReadBuffer::Capacity) {
+        if (headSize < size && file.ReadAt(buffer.Data(), size, 0) != size) {
+            LogUnreadable(path);
+            return {};
+        }
+        return QByteArray::fromRawData(buffer.Data(), size);
+    }
+    QByteArray bytes(size, Qt::Uninitialized);
+    if (file.ReadAt(bytes.data(), size, 0) != size) {
+        LogUnreadable(path);
         return {};
     }
-    if (!whole) {
+    return bytes;
+}
+
+// Every bitmap but a plain one, with Qt's reader.
+QImage DecodeBitmap(const RegularFile &file, ReadBuffer &buffer, qint64 headSize,
+                    const QString &path)
+{
+    if (file.Size() > MaxBufferedBytes) {
+        // Too large to hold twice: decoded from the file itself.
         QFile device;
         if (!device.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             return {};
         return DecodeWithReader(device, "bmp", path);
     }
-    if (QImage plain = DecodePlainBitmap(bytes); !plain.isNull())
-        return plain;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return DecodeWithReader(buffer, "bmp", path);
+    QByteArray bytes = WholeFile(file, buffer, headSize, path);
+    if (bytes.isNull())
+        return {};
+    QBuffer data(&bytes);
+    data.open(QIODevice::ReadOnly);
+    return DecodeWithReader(data, "bmp", path);
 }
 
-QImage ReadIcon(RegularFile &file, const QString &path)
+QImage DecodeIcon(const RegularFile &file, ReadBuffer &buffer, qint64 headSize, const QString &path)
 {
     if (file.Size() > MaxBufferedBytes) {
         qCDebug(lcPictures, "%s: too large: %lld bytes", qPrintable(path), file.Size());
         return {};
     }
-    QByteArray bytes;
-    if (!ReadBytes(file, file.Size(), bytes, path))
+    QByteArray bytes = WholeFile(file, buffer, headSize, path);
+    if (bytes.isNull())
         return {};
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
+    QBuffer data(&bytes);
+    data.open(QIODevice::ReadOnly);
     if (IsPng(bytes))
-        return PngCanFill(bytes, path) ? DecodeWithReader(buffer, "png", path) : QImage();
+        return PngCanFill(bytes, path) ? DecodeWithReader(data, "png", path) : QImage();
     const IconDirectory dir = ScanIconDirectory(bytes);
     if (dir.count == 0) {
         qCDebug(lcPictures, "%s: bad header: no image in the file", qPrintable(path));
@@ -118,28 +133,117 @@ QImage ReadIcon(RegularFile &file, const QString &path)
         return {};
     // The reader trusts the header's count; give it the count the file holds.
     qToLittleEndian<quint16>(quint16(dir.count), bytes.data() + 4);
-    return DecodeWithReader(buffer, "ico", path, dir.best);
+    return DecodeWithReader(data, "ico", path, dir.best);
 }
 
-QImage ReadPicture(const QString &path)
+// Reads a plain bitmap's rows into target, a buffer's worth at a time; false when the file
+// no longer holds them.
+bool ReadRows(const RegularFile &file, const PlainBitmap &bitmap, ReadBuffer &buffer,
+              qint64 headSize, QImage &target)
 {
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    const QString ext = dot < 0 ? QString() : path.mid(dot + 1).toLower();
-    if (ext != QLatin1String("bmp") && ext != QLatin1String("ico")) {
-        qCDebug(lcPictures, "%s: neither .bmp nor .ico", qPrintable(path));
-        return {};
+    bitmap.DecodeColours(reinterpret_cast<const uchar *>(buffer.Data()), target);
+    const qint64 rowBytes = bitmap.RowBytes();
+    // A row longer than the buffer is read alone.
+    QByteArray wide;
+    char *chunk = buffer.Data();
+    qint64 chunkRows = ReadBuffer::Capacity / rowBytes;
+    if (chunkRows == 0) {
+        wide.resize(rowBytes);
+        chunk = wide.data();
+        chunkRows = 1;
     }
-    RegularFile file(path);
-    if (!file.IsOpen()) {
-        qCDebug(lcPictures, "%s: %s", qPrintable(path), Why(file.Status()));
-        return {};
+    for (qint64 row = 0; row < bitmap.Rows();) {
+        const qint64 at = bitmap.RowsAt() + row * rowBytes;
+        qint64 count = (headSize - at) / rowBytes;
+        const char *rows = buffer.Data() + at;
+        if (at >= headSize || count == 0) {
+            count = std::min<qint64>(chunkRows, bitmap.Rows() - row);
+            if (file.ReadAt(chunk, count * rowBytes, at) != count * rowBytes)
+                return false;
+            rows = chunk;
+        }
+        count = std::min<qint64>(count, bitmap.Rows() - row);
+        bitmap.DecodeRows(reinterpret_cast<const uchar *>(rows), int(row), int(count), target);
+        row += count;
     }
-    return ext == QLatin1String("bmp") ? ReadBitmap(file, path) : ReadIcon(file, path);
+    return true;
+}
+
+void CopyPixels(const QImage &from, QImage &to)
+{
+    to.setColorTable(from.colorTable());
+    const qsizetype rowBytes = std::min(from.bytesPerLine(), to.bytesPerLine());
+    for (int y = 0; y < from.height(); ++y)
+        std::memcpy(to.scanLine(y), from.constScanLine(y), size_t(rowBytes));
 }
 
 } // namespace
 
+PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTarget &target)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : path.mid(dot + 1).toLower();
+    const bool bitmap = ext == QLatin1String("bmp");
+    if (!bitmap && ext != QLatin1String("ico")) {
+        qCDebug(lcPictures, "%s: neither .bmp nor .ico", qPrintable(path));
+        return {};
+    }
+    const RegularFile file(path);
+    if (!file.IsOpen()) {
+        qCDebug(lcPictures, "%s: %s", qPrintable(path), Why(file.Status()));
+        return {};
+    }
+    // The header first: a plain bitmap whose pixels are not wanted costs no more. Then the
+    // rest in as few calls as the buffer allows: the decoders read a line at a time, and a
+    // call to the system per line costs more than decoding it.
+    const qint64 headSize = file.ReadAt(buffer.Data(), std::min(file.Size(), HeadBytes), 0);
+    if (headSize < 0) {
+        LogUnreadable(path);
+        return {};
+    }
+    const auto *head = reinterpret_cast<const uchar *>(buffer.Data());
+
+    PictureRead read;
+    read.fileSize = file.Size();
+    if (bitmap) {
+        const std::optional<BitmapFileHeader> header =
+            ReadBitmapFileHeader(QByteArrayView(head, headSize));
+        if (header && !BitmapFileCanFill(*header, file.Size())) {
+            LogUnfillable(header->info.width, header->info.Rows(), file.Size(), path);
+            return {};
+        }
+        if (const std::optional<PlainBitmap> plain =
+                PlainBitmap::Read(head, headSize, file.Size())) {
+            read.size = plain->Size();
+            read.format = plain->Format();
+            read.pixels = target(read.size, read.format);
+            if (read.pixels.isNull())
+                return read;
+            if (!ReadRows(file, *plain, buffer, headSize, read.pixels)) {
+                LogUnreadable(path);
+                return {};
+            }
+            read.pixels = WithEveryIndex(std::move(read.pixels));
+            return read;
+        }
+    }
+
+    const QImage decoded = WithEveryIndex(bitmap ? DecodeBitmap(file, buffer, headSize, path)
+                                                 : DecodeIcon(file, buffer, headSize, path));
+    if (decoded.isNull())
+        return {};
+    read.size = decoded.size();
+    read.format = decoded.format();
+    read.pixels = target(read.size, read.format);
+    if (!read.pixels.isNull())
+        CopyPixels(decoded, read.pixels);
+    return read;
+}
+
 QImage ReadPictureFile(const QString &path)
 {
-    return WithEveryIndex(ReadPicture(path));
+    ReadBuffer buffer;
+    return ReadPicture(path, buffer,
+                       [](QSize size, QImage::Format format) { return QImage(size, format); })
+        .pixels;
 }

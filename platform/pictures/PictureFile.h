@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include <QImage>
 #include <QString>
 
@@ -8,3 +11,39 @@
 // opened: a FIFO or device named like a picture never is. Returns a null image on any
 // failure. Safe to call from any thread.
 QImage ReadPictureFile(const QString &path);
+
+// What reading a picture file found: the picture's size and format and the file's length, all
+// empty when it cannot be read, and its pixels unless they were left in the file.
+struct PictureRead {
+    QImage pixels;
+    QSize size;
+    QImage::Format format = QImage::Format_Invalid;
+    qint64 fileSize = 0;
+
+    bool Readable() const { return size.isValid(); }
+};
+
+// Where a reader puts the pixels it decodes: a picture of that size and format, or a null
+// image when they are not to be kept.
+using PictureTarget = std::function<QImage(QSize size, QImage::Format format)>;
+
+// A reading thread's buffer, kept from one file to the next: one allocated and freed for each
+// file costs page faults, and for a large file calls to the system that stall every other
+// thread.
+class ReadBuffer
+{
+public:
+    static constexpr qint64 Capacity = 256 * 1024;
+    ReadBuffer() : m_bytes(std::make_unique_for_overwrite<char[]>(Capacity)) {}
+    char *Data() const { return m_bytes.get(); }
+
+private:
+    std::unique_ptr<char[]> m_bytes;
+};
+
+// Reads a picture file as ReadPictureFile does, its pixels into the picture that target gives,
+// which is asked once at most. An uncompressed bitmap whose header is sound and whose file
+// holds every row is not decoded at all when target gives no picture: its header tells its
+// size and format. Every other picture is decoded, so that one that cannot be read is known.
+// Safe to call from any thread, each with a buffer of its own.
+PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTarget &target);

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include <QImage>
+
+// Memory for decoded pictures: one region of a fixed capacity, mapped once and asking for huge
+// pages, from which pictures are made and to which they go back when their last copy is gone.
+// Nothing goes back to the system until the arena and every picture made in it are gone, so
+// pictures decoded on many threads cost neither a page fault per page nor a call to the system
+// each. A picture may outlive the arena's owner. Safe on any thread.
+class PictureArena : public std::enable_shared_from_this<PictureArena>
+{
+public:
+    // An arena of capacity bytes, or nullptr when there is no room at all (a capacity of 0) or
+    // the system gives no address space.
+    static std::shared_ptr<PictureArena> Create(qint64 capacity);
+    ~PictureArena();
+
+    PictureArena(const PictureArena &) = delete;
+    PictureArena &operator=(const PictureArena &) = delete;
+
+    // A picture of that size and format, its pixels undefined; a null image when the arena has
+    // no room left for it.
+    QImage NewPicture(QSize size, QImage::Format format);
+    // The bytes that the pictures made here take, with their bookkeeping.
+    qint64 Used() const;
+    qint64 Capacity() const { return m_capacity; }
+
+private:
+    struct Block;
+    PictureArena(char *mapping, qint64 mapped, char *base, qint64 capacity);
+    static void Free(void *block);
+    qint64 Take(qint64 bytes);
+    void Give(qint64 offset, qint64 bytes);
+
+    char *const m_mapping;
+    const qint64 m_mapped;
+    char *const m_base; // aligned to a huge page
+    const qint64 m_capacity;
+    mutable std::mutex m_mutex;
+    std::map<qint64, qint64> m_free; // offset to length, no two adjacent
+    qint64 m_used = 0;
+};

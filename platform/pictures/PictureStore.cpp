@@ -1,0 +1,208 @@
+#include "platform/pictures/PictureStore.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include <QThread>
+
+#include "platform/pictures/PictureArena.h"
+
+namespace {
+
+constexpr qint64 MiB = 1024 * 1024;
+
+} // namespace
+
+qint64 ConfiguredPictureBudget()
+{
+    bool ok = false;
+    const qint64 mebibytes = qEnvironmentVariable("VISTARO_PICTURE_BUDGET_MB").toLongLong(&ok);
+    if (ok && mebibytes >= 0 && mebibytes <= (qint64(1) << 40))
+        return mebibytes * MiB;
+    const qint64 physical = qint64(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
+    return physical > 0 ? std::min(256 * MiB, physical / 8) : 256 * MiB;
+}
+
+struct PictureStore::Job {
+    int index;
+    QImage target; // given up to the reader, which gives it back filled
+    bool kept;     // in the store's memory, else passing
+};
+
+PictureStore::PictureStore(qint64 budget) : m_arena(PictureArena::Create(budget))
+{
+    // The thread that paints reads too.
+    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+}
+
+PictureStore::~PictureStore() = default;
+
+PictureTarget PictureStore::Target() const
+{
+    return [arena = m_arena](QSize size, QImage::Format format) {
+        return arena ? arena->NewPicture(size, format) : QImage();
+    };
+}
+
+qint64 PictureStore::Bytes() const
+{
+    return m_arena ? m_arena->Used() : 0;
+}
+
+int PictureStore::Add(const QString &path, PictureRead read)
+{
+    const int index = int(m_entries.size());
+    Entry &entry = m_entries.emplace_back();
+    entry.path = path;
+    entry.read = std::move(read);
+    // Never painted: the first to go, the latest of them before the earlier ones.
+    if (InMemory(m_entries.back()))
+        Queue(index, true);
+    return index;
+}
+
+QSize PictureStore::Size(int index) const
+{
+    return m_entries[index].read.size;
+}
+
+void PictureStore::Queue(int index, bool first)
+{
+    Entry &entry = m_entries[index];
+    entry.place = m_droppable.insert(first ? m_droppable.begin() : m_droppable.end(), index);
+    entry.queued = true;
+}
+
+void PictureStore::Unqueue(Entry &entry)
+{
+    if (entry.queued)
+        m_droppable.erase(entry.place);
+    entry.queued = false;
+}
+
+void PictureStore::Keep(int index)
+{
+    Entry &entry = m_entries[index];
+    entry.kept = true;
+    Unqueue(entry);
+}
+
+void PictureStore::Want(int index)
+{
+    Entry &entry = m_entries[index];
+    if (entry.batch == m_batch || entry.broken || m_passing.count(index))
+        return;
+    entry.batch = m_batch;
+    m_wanted.push_back(index);
+}
+
+QImage PictureStore::Pixels(int index)
+{
+    Want(index);
+    if (!m_wanted.empty())
+        Fetch();
+    const Entry &entry = m_entries[index];
+    if (InMemory(entry))
+        return entry.read.pixels;
+    const auto passing = m_passing.find(index);
+    if (passing == m_passing.end())
+        return {};
+    QImage pixels = std::move(passing->second);
+    m_passing.erase(passing);
+    return pixels;
+}
+
+bool PictureStore::DropOne()
+{
+    if (m_droppable.empty())
+        return false;
+    Entry &entry = m_entries[m_droppable.front()];
+    // What is left is being painted now.
+    if (entry.batch == m_batch)
+        return false;
+    Unqueue(entry);
+    entry.read.pixels = QImage();
+    return true;
+}
+
+QImage PictureStore::Room(QSize size, QImage::Format format)
+{
+    if (!m_arena)
+        return {};
+    for (;;) {
+        if (QImage picture = m_arena->NewPicture(size, format); !picture.isNull())
+            return picture;
+        if (!DropOne())
+            return {};
+    }
+}
+
+void PictureStore::Fetch()
+{
+    // A picture read for an earlier paint and never painted is not wanted any more.
+    m_passing.clear();
+    std::vector<Job> jobs;
+    // The pictures painted now go to the back of the queue before any room is made.
+    for (const int index : m_wanted) {
+        Entry &entry = m_entries[index];
+        if (InMemory(entry) && entry.queued)
+            m_droppable.splice(m_droppable.end(), m_droppable, entry.place);
+    }
+    for (const int index : m_wanted) {
+        const Entry &entry = m_entries[index];
+        if (InMemory(entry))
+            continue;
+        QImage target = Room(entry.read.size, entry.read.format);
+        const bool kept = !target.isNull();
+        if (!kept)
+            target = QImage(entry.read.size, entry.read.format);
+        jobs.push_back({index, std::move(target), kept});
+    }
+    m_wanted.clear();
+    ReadAll(jobs);
+    for (Job &job : jobs) {
+        Entry &entry = m_entries[job.index];
+        if (job.target.isNull()) {
+            entry.broken = true;
+        } else if (job.kept) {
+            entry.read.pixels = std::move(job.target);
+            if (!entry.kept)
+                Queue(job.index, false);
+        } else {
+            m_passing.emplace(job.index, std::move(job.target));
+        }
+    }
+    ++m_batch;
+}
+
+void PictureStore::ReadAll(std::vector<Job> &jobs)
+{
+    if (jobs.empty())
+        return;
+    const int helpers = std::min(int(jobs.size()) - 1, m_pool.maxThreadCount());
+    if (int(m_buffers.size()) < helpers + 1)
+        m_buffers.resize(helpers + 1);
+    std::atomic<int> next = 0;
+    auto work = [&](ReadBuffer &buffer) {
+        for (int i; (i = next++) < int(jobs.size());) {
+            Job &job = jobs[i];
+            const Entry &entry = m_entries[job.index];
+            const PictureRead &before = entry.read;
+            // The file must give the same picture as at the load, into the target made for it.
+            const PictureRead now =
+                ReadPicture(entry.path, buffer, [&](QSize size, QImage::Format format) {
+                    return size == before.size && format == before.format
+                               ? std::exchange(job.target, QImage())
+                               : QImage();
+                });
+            job.target =
+                now.pixels.isNull() || now.fileSize < before.fileSize ? QImage() : now.pixels;
+        }
+    };
+    for (int h = 0; h < helpers; ++h)
+        m_pool.start([&work, this, h] { work(m_buffers[h + 1]); });
+    work(m_buffers[0]);
+    m_pool.waitForDone();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <QImage>
+#include <QString>
+#include <QThreadPool>
+
+#include "platform/pictures/PictureFile.h"
+
+class PictureArena;
+
+// The memory for a gallery's pictures: VISTARO_PICTURE_BUDGET_MB mebibytes when that is set
+// to a whole number, else 256 MiB, or an eighth of the physical memory if that is less.
+qint64 ConfiguredPictureBudget();
+
+// The pictures of one gallery, in memory within a budget: beyond it a picture keeps its size
+// and kind, and its pixels are read again from its file when it is painted. Pictures leave
+// memory least recently painted first, never painted ones first of all, and the ones kept for
+// good never. Belongs to the thread that made it, but for Target.
+class PictureStore
+{
+public:
+    explicit PictureStore(qint64 budget);
+    ~PictureStore();
+
+    PictureStore(const PictureStore &) = delete;
+    PictureStore &operator=(const PictureStore &) = delete;
+
+    // Where a load's reading threads put pixels: a picture in the store's memory while the
+    // budget has room for it, else none. The target is safe on any thread.
+    PictureTarget Target() const;
+
+    // Adds a readable picture as the load read it, its pixels in memory or not; returns its
+    // index.
+    int Add(const QString &path, PictureRead read);
+    QSize Size(int index) const;
+    // Keeps the picture in memory for good, while the budget has room.
+    void Keep(int index);
+    // The picture is about to be painted: those wanted together that are not in memory are
+    // read together, on all cores, at the first Pixels call after.
+    void Want(int index);
+    // The picture's pixels, read again from its file when they are not in memory. A file that
+    // no longer gives the same picture (gone, shorter, another size or kind) gives a null
+    // image, from then on.
+    QImage Pixels(int index);
+    // The memory that the pictures in memory take.
+    qint64 Bytes() const;
+
+private:
+    struct Entry {
+        QString path;
+        PictureRead read;
+        bool kept = false;
+        bool broken = false;
+        quint64 batch = 0; // the last batch that wanted it
+        bool queued = false;
+        std::list<int>::iterator place; // in m_droppable, when queued
+    };
+    struct Job;
+
+    bool InMemory(const Entry &entry) const { return !entry.read.pixels.isNull(); }
+    void Fetch();
+    void ReadAll(std::vector<Job> &jobs);
+    QImage Room(QSize size, QImage::Format format);
+    bool DropOne();
+    void Queue(int index, bool first);
+    void Unqueue(Entry &entry);
+
+    std::shared_ptr<PictureArena> m_arena;
+    std::vector<Entry> m_entries;
+    std::list<int> m_droppable; // pictures in memory that may leave it, the next to go in front
+    std::vector<int> m_wanted;
+    quint64 m_batch = 1;
+    // Read for the paint under way with no room to keep them: gone once painted.
+    std::unordered_map<int, QImage> m_passing;
+    std::vector<ReadBuffer> m_buffers;
+    QThreadPool m_pool;
+};
