@@ -21,6 +21,7 @@
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
 #include "platform/gallery/TScrollBox.h"
+#include "platform/pictures/PictureStore.h"
 
 namespace {
 
@@ -54,6 +55,29 @@ QList<QRect> PictureRects(const TMainForm &form)
     for (const TCombo *cell : form.Combos)
         rects << cell->_Image->BoundsRect();
     return rects;
+}
+
+// What the gallery's viewport shows at a scroll position, painted as a user sees it.
+QImage Screen(TMainForm &form, int scroll)
+{
+    QCoreApplication::processEvents(); // the scroll range follows the cells
+    form.Display->verticalScrollBar()->setValue(scroll);
+    return form.Display->viewport()->grab().toImage();
+}
+
+// 200 x 150 each, in colours of their own: two to a row, two rows on the first screen.
+const QSize Big(200, 150);
+constexpr qint64 BigBytes = 200 * 150 * 4 + 64; // with its bookkeeping in memory
+
+QString BigName(int i)
+{
+    return QStringLiteral("p%1.bmp").arg(i, 2, 10, QLatin1Char('0'));
+}
+
+void MakeBigPictures(const Sandbox &sandbox, int count)
+{
+    for (int i = 0; i < count; ++i)
+        sandbox.Picture(BigName(i), Big, QColor::fromHsv(i * 29 % 360, 255, 100 + i * 10));
 }
 
 // What a Cancel or a failed load must leave exactly as it was.
@@ -97,6 +121,10 @@ private slots:
     void throughTheDialog();
     void corpus_data();
     void corpus();
+    void picturesWithinTheBudget_data();
+    void picturesWithinTheBudget();
+    void changedFilePaintsBlank_data();
+    void changedFilePaintsBlank();
 };
 
 void tst_Load::load_data()
@@ -518,6 +546,112 @@ void tst_Load::corpus()
     QCOMPARE(form.Loading->text(), QStringLiteral(" %1 [.bmp] Loaded").arg(files.size()));
     if (allPictures)
         QVERIFY(!Pictures(form).contains(false));
+}
+
+void tst_Load::picturesWithinTheBudget_data()
+{
+    QTest::addColumn<qint64>("budget");
+    QTest::addColumn<bool>("firstScreenKept");
+
+    QTest::newRow("room for all") << 64 * BigBytes << true;
+    QTest::newRow("room for the first screen and one more") << 5 * BigBytes << true;
+    QTest::newRow("room for one") << BigBytes << false;
+    QTest::newRow("none at all") << qint64(0) << false;
+}
+
+void tst_Load::picturesWithinTheBudget()
+{
+    QFETCH(qint64, budget);
+    QFETCH(bool, firstScreenKept);
+
+    Sandbox sandbox;
+    MakeBigPictures(sandbox, 12);
+    // Down to the bottom, back up and down again, seen first with every picture in memory.
+    auto scrollThrough = [](TMainForm &form, auto &&look) {
+        QCoreApplication::processEvents();
+        const int bottom = form.Display->verticalScrollBar()->maximum();
+        QVERIFY(bottom > 0);
+        for (int step : {0, 1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6})
+            look(bottom * step / 6);
+    };
+    TMainForm unbounded;
+    SizeDisplayTo(unbounded, 472);
+    AnswerOk(unbounded, sandbox.Path(), QStringLiteral(".bmp"));
+    unbounded.LoadClick();
+    QList<QImage> expected;
+    scrollThrough(unbounded, [&](int scroll) { expected << Screen(unbounded, scroll); });
+
+    TMainForm form;
+    form.PictureBudget = budget;
+    SizeDisplayTo(form, 472);
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+    QVERIFY(form.Pictures()->Bytes() <= budget);
+    int i = 0;
+    scrollThrough(form, [&](int scroll) {
+        QCOMPARE(Screen(form, scroll), expected[i++]);
+        QVERIFY(form.Pictures()->Bytes() <= budget);
+    });
+
+    // With the files gone, what is still in memory shows: the first screen, if it fits.
+    for (int n = 0; n < 12; ++n)
+        QVERIFY(QFile::remove(sandbox.PathOf(BigName(n))));
+    QCOMPARE(Screen(form, 0) == expected.first(), firstScreenKept);
+}
+
+void tst_Load::changedFilePaintsBlank_data()
+{
+    QTest::addColumn<QString>("change"); // a pattern for MakeEntries, after b.bmp is removed
+
+    QTest::newRow("deleted") << "";
+    QTest::newRow("replaced by a folder") << "b.bmp/";
+    QTest::newRow("replaced by a picture of another size") << "b.bmp@40x31";
+    QTest::newRow("replaced by what is not a picture") << "b.bmp!";
+    QTest::newRow("replaced by a shorter file") << "shorter";
+}
+
+void tst_Load::changedFilePaintsBlank()
+{
+    QFETCH(QString, change);
+
+    Sandbox sandbox;
+    for (const char *name : {"a.bmp", "b.bmp", "c.bmp"})
+        sandbox.Picture(name, {40, 30}, QColor::fromHsv(name[0] * 50 % 360, 255, 200));
+    TMainForm form;
+    form.PictureBudget = 0; // every paint reads the files
+    SizeDisplayTo(form, 472);
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+    const QImage before = Screen(form, 0);
+    const QList<QRect> rects = PictureRects(form);
+    const QStringList captions = Captions(form);
+
+    const QString b = sandbox.PathOf("b.bmp");
+    if (change == QLatin1String("shorter")) {
+        const QByteArray bytes = ReadAll(b);
+        QVERIFY(QFile::remove(b));
+        sandbox.File("b.bmp", bytes.chopped(120));
+    } else {
+        QVERIFY(QFile::remove(b));
+        if (!change.isEmpty())
+            MakeEntries(sandbox, {change});
+    }
+    const QImage after = Screen(form, 0);
+
+    // Only b's picture is blank, at its place: the background shows there.
+    const QColor background = before.pixelColor(before.width() - 1, before.height() - 1);
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            const QColor expected = rects[1].contains(x, y) ? background : before.pixelColor(x, y);
+            if (after.pixelColor(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel %1,%2 changed").arg(x).arg(y)));
+        }
+    }
+    QCOMPARE(PictureRects(form), rects);
+    QCOMPARE(Captions(form), captions);
+    QCOMPARE(Pictures(form), (QList<bool>{true, true, true}));
+    QVERIFY(form.Combos[1]->_Image->OnClick);
+    QCOMPARE(form.Loading->text(), QStringLiteral(" 3 [.bmp] Loaded"));
 }
 
 QTEST_MAIN(tst_Load)

@@ -21,11 +21,18 @@ struct Run {
     QByteArray out, err;
 };
 
-Run Probe(const QStringList &args, const QString &workDir = QString())
+Run Probe(const QStringList &args, const QString &workDir = QString(),
+          const QByteArray &budget = QByteArray())
 {
     QProcess probe;
     if (!workDir.isEmpty())
         probe.setWorkingDirectory(workDir);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("VISTARO_PICTURE_BUDGET_MB"));
+    if (!budget.isEmpty())
+        environment.insert(QStringLiteral("VISTARO_PICTURE_BUDGET_MB"),
+                           QString::fromLatin1(budget));
+    probe.setProcessEnvironment(environment);
     probe.start(QStringLiteral(VISTARO_PROBE), args);
     Run run;
     // A bound against a hang only; the driver's speed is the benchmark's business.
@@ -286,10 +293,19 @@ void tst_Probe::poolGivesTheSameGallery_data()
 {
     QTest::addColumn<QStringList>("extra");
     QTest::addColumn<QString>("threads");
+    QTest::addColumn<QByteArray>("budget"); // mebibytes for the pictures; empty: the default
     const QStringList manual{"--width", "230", "--manual", "5,5,40,40,2,12,24,24"};
     for (const QString threads : {"2", "8"}) {
-        QTest::addRow("automatic, %s threads", qPrintable(threads)) << QStringList{} << threads;
-        QTest::addRow("manual, narrow, %s threads", qPrintable(threads)) << manual << threads;
+        QTest::addRow("automatic, %s threads", qPrintable(threads))
+            << QStringList{} << threads << QByteArray();
+        QTest::addRow("manual, narrow, %s threads", qPrintable(threads))
+            << manual << threads << QByteArray();
+    }
+    for (const QString threads : {"1", "8"}) {
+        QTest::addRow("automatic, %s threads, room for a few pictures", qPrintable(threads))
+            << QStringList{} << threads << QByteArray("1");
+        QTest::addRow("manual, narrow, %s threads, no room at all", qPrintable(threads))
+            << manual << threads << QByteArray("0");
     }
 }
 
@@ -297,6 +313,7 @@ void tst_Probe::poolGivesTheSameGallery()
 {
     QFETCH(QStringList, extra);
     QFETCH(QString, threads);
+    QFETCH(QByteArray, budget);
 
     Sandbox sandbox;
     QStringList patterns{"damaged.bmp!",          "old.bmp/",         "pipe.bmp|",
@@ -305,20 +322,25 @@ void tst_Probe::poolGivesTheSameGallery()
     for (int i = 0; i < 60; ++i)
         patterns
             << QStringLiteral("pic%1.bmp@%2x%3").arg(i).arg(8 + i * 5 % 90).arg(6 + i * 7 % 80);
+    // A quarter of a mebibyte each in memory: a budget of one holds a few of them.
+    for (int i = 0; i < 8; ++i)
+        patterns << QStringLiteral("wide%1.bmp@%2x200").arg(i).arg(300 + i);
     MakeEntries(sandbox, patterns);
     const QByteArray raw = MakeRawFile(sandbox, "raw\xfe.bmp", sandbox.PathOf("pic1.bmp"));
     const auto removeRaw = qScopeGuard([&] { ::unlink(raw.constData()); });
 
-    // The same gallery, cell for cell, whichever thread read the pictures.
-    auto gallery = [&](const QString &threads) {
-        Run run = Probe(QStringList{"load", sandbox.Path(), ".bmp", "--threads", threads} + extra);
+    // The same gallery, cell for cell, whichever thread read the pictures and whatever the
+    // budget left in memory.
+    auto gallery = [&](const QString &threads, const QByteArray &budget) {
+        Run run = Probe(QStringList{"load", sandbox.Path(), ".bmp", "--threads", threads} + extra,
+                        QString(), budget);
         run.json.remove(QStringLiteral("elapsed_ms"));
         return run;
     };
-    const Run one = gallery("1");
+    const Run one = gallery("1", QByteArray());
     QCOMPARE(one.exitCode, 0);
-    QCOMPARE(one.json["cells"].toArray().size(), 68);
-    const Run pool = gallery(threads);
+    QCOMPARE(one.json["cells"].toArray().size(), 76);
+    const Run pool = gallery(threads, budget);
     QCOMPARE(pool.exitCode, 0);
     QCOMPARE(pool.json, one.json);
 }

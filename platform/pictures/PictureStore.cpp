@@ -91,8 +91,14 @@ void PictureStore::Keep(int index)
 
 void PictureStore::Want(int index)
 {
+    // The first picture wanted after a batch was read begins the next paint's batch.
+    if (m_fetched) {
+        m_fetched = false;
+        ++m_batch;
+        m_passing.clear();
+    }
     Entry &entry = m_entries[index];
-    if (entry.batch == m_batch || entry.broken || m_passing.count(index))
+    if (entry.batch == m_batch || entry.broken)
         return;
     entry.batch = m_batch;
     m_wanted.push_back(index);
@@ -100,10 +106,14 @@ void PictureStore::Want(int index)
 
 QImage PictureStore::Pixels(int index)
 {
-    Want(index);
+    Entry &entry = m_entries[index];
+    // Painted without being wanted first, or once more after its batch was read: a batch of
+    // its own.
+    if (entry.batch != m_batch
+        || (m_fetched && !InMemory(entry) && !entry.broken && !m_passing.count(index)))
+        Want(index);
     if (!m_wanted.empty())
         Fetch();
-    const Entry &entry = m_entries[index];
     if (InMemory(entry))
         return entry.read.pixels;
     const auto passing = m_passing.find(index);
@@ -141,8 +151,6 @@ QImage PictureStore::Room(QSize size, QImage::Format format)
 
 void PictureStore::Fetch()
 {
-    // A picture read for an earlier paint and never painted is not wanted any more.
-    m_passing.clear();
     std::vector<Job> jobs;
     // The pictures painted now go to the back of the queue before any room is made.
     for (const int index : m_wanted) {
@@ -174,7 +182,7 @@ void PictureStore::Fetch()
             m_passing.emplace(job.index, std::move(job.target));
         }
     }
-    ++m_batch;
+    m_fetched = true;
 }
 
 void PictureStore::ReadAll(std::vector<Job> &jobs)

@@ -75,7 +75,9 @@ private:
     std::list<int> m_droppable; // pictures in memory that may leave it, the next to go in front
     std::vector<int> m_wanted;
     quint64 m_batch = 1;
-    // Read for the paint under way with no room to keep them: gone once painted.
+    bool m_fetched = false; // the batch has been read: the next Want begins another
+    // Read for the paint under way with no room to keep them: gone once painted, or when the
+    // next paint begins.
     std::unordered_map<int, QImage> m_passing;
     std::vector<ReadBuffer> m_buffers;
     QThreadPool m_pool;
