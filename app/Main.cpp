@@ -27,6 +27,7 @@
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
 #include "platform/gallery/TScrollBox.h"
+#include "platform/pictures/PictureArena.h"
 #include "platform/pictures/PictureDecoder.h"
 #include "platform/pictures/PictureFile.h"
 #include "platform/pictures/PictureStore.h"
@@ -274,6 +275,8 @@ void TMainForm::CopyClick()
 void TMainForm::ClearClick()
 {
     ClearCells();
+    // An empty gallery holds no memory for pictures.
+    m_pictureMemory.reset();
     update();
 }
 
@@ -381,7 +384,11 @@ void TMainForm::LoadClick()
     paths.reserve(entries.size());
     for (const DirEntry &entry : entries)
         paths.push_back(entry.Openable() ? JoinPath(LoadDir, entry.Name) : QString());
-    m_pictures = std::make_unique<PictureStore>(PictureBudget);
+    // Memory that held the last load's pictures costs no page faults and no clearing by the
+    // system when it holds the next one's.
+    if (!m_pictureMemory || m_pictureMemory->Capacity() != PictureBudget)
+        m_pictureMemory = PictureArena::Create(PictureBudget);
+    m_pictures = std::make_unique<PictureStore>(m_pictureMemory);
     m_decoder =
         std::make_unique<PictureDecoder>(std::move(paths), DecodeThreads, m_pictures->Target());
     const auto done = qScopeGuard([this] { m_decoder.reset(); });

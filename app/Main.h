@@ -10,6 +10,7 @@
 #include "platform/gallery/FrameThrottle.h"
 #include "ui_TMainForm.h"
 
+class PictureArena;
 class PictureDecoder;
 class PictureStore;
 class QTimer;
@@ -101,6 +102,8 @@ private:
     FrameThrottle m_statusRepaint;
     // Made by each load, and gone after the cells that show its pictures.
     std::unique_ptr<PictureStore> m_pictures;
+    // Where the pictures are kept, from one load to the next until a Clear.
+    std::shared_ptr<PictureArena> m_pictureMemory;
     // While a folder loads: its pictures, read ahead, and the entry whose cell is being made.
     std::unique_ptr<PictureDecoder> m_decoder;
     int m_entry = 0;

@@ -30,7 +30,6 @@ std::shared_ptr<PictureArena> PictureArena::Create(qint64 capacity)
 {
     if (capacity < Alignment)
         return nullptr;
-    capacity = capacity / Alignment * Alignment;
     // Address space only: a page costs memory when a picture first writes to it. One huge
     // page more than needed, so that the arena can start on a huge page's boundary.
     const qint64 mapped = RoundUp(capacity, HugePage) + HugePage;
@@ -49,7 +48,7 @@ std::shared_ptr<PictureArena> PictureArena::Create(qint64 capacity)
 PictureArena::PictureArena(char *mapping, qint64 mapped, char *base, qint64 capacity)
     : m_mapping(mapping), m_mapped(mapped), m_base(base), m_capacity(capacity)
 {
-    m_free.emplace(0, capacity);
+    m_free.emplace(0, capacity / Alignment * Alignment);
 }
 
 PictureArena::~PictureArena()

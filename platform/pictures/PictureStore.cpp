@@ -31,7 +31,7 @@ struct PictureStore::Job {
     bool kept;     // in the store's memory, else passing
 };
 
-PictureStore::PictureStore(qint64 budget) : m_arena(PictureArena::Create(budget))
+PictureStore::PictureStore(std::shared_ptr<PictureArena> memory) : m_arena(std::move(memory))
 {
     // The thread that paints reads too.
     m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));

@@ -17,14 +17,15 @@ class PictureArena;
 // to a whole number, else 256 MiB, or an eighth of the physical memory if that is less.
 qint64 ConfiguredPictureBudget();
 
-// The pictures of one gallery, in memory within a budget: beyond it a picture keeps its size
-// and kind, and its pixels are read again from its file when it is painted. Pictures leave
+// The pictures of one gallery, in memory within a budget, the capacity of the arena they are
+// made in (none at all without one): beyond it a picture keeps its size and kind, and its
+// pixels are read again from its file when it is painted. Pictures leave
 // memory least recently painted first, never painted ones first of all, and the ones kept for
 // good never. Belongs to the thread that made it, but for Target.
 class PictureStore
 {
 public:
-    explicit PictureStore(qint64 budget);
+    explicit PictureStore(std::shared_ptr<PictureArena> memory);
     ~PictureStore();
 
     PictureStore(const PictureStore &) = delete;
