@@ -149,14 +149,14 @@ qint64 PeakRss()
     return -1;
 }
 
-// The child that only loads and paints the first screen, as a user would see it: prints its
-// peak resident memory and the bytes of the pictures it keeps.
+// The child that loads a folder and scrolls through it, as a user would: prints its peak
+// resident memory and the bytes of the pictures it keeps in memory.
 int LoadChild(const QString &folder)
 {
     TMainForm form;
     SizeDisplayTo(form, 472);
     Load(form, folder);
-    form.Display->viewport()->repaint();
+    PaintScreens(form);
     std::printf("%lld %lld\n", PeakRss(), qint64(PixelBytes(form)));
     return 0;
 }
@@ -313,7 +313,7 @@ void Print(const Result &r, int cores)
     PrintFigure("load", r.load, QStringLiteral("ms, %1 threads").arg(cores));
     const Figure mb{r.memory.peakRss.median / 1048576, r.memory.peakRss.min / 1048576,
                     r.memory.peakRss.max / 1048576};
-    PrintFigure("peak_rss", mb, "MiB, a process that loads the folder");
+    PrintFigure("peak_rss", mb, "MiB, a process that loads the folder and scrolls through it");
     if (r.paint)
         PrintFigure("paint_screen", *r.paint, "ms, one screen at 20 positions");
     std::printf("load / decode_1t = %.3f, pixel_bytes = %.1f MiB\n", r.Ratio(),
