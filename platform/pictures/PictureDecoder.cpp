@@ -6,11 +6,9 @@
 
 PictureDecoder::PictureDecoder(std::vector<QString> paths, int threads, PictureTarget target)
     : m_paths(std::move(paths)), m_target(std::move(target)),
-      // A few pictures per worker keeps every worker busy while the consumer places cells.
-      m_window(threads > 1 ? 4 * threads : 0),
-      m_slots(m_window ? std::make_unique<Slot[]>(m_paths.size()) : nullptr)
+      m_slots(threads > 1 ? std::make_unique<Slot[]>(m_paths.size()) : nullptr)
 {
-    if (m_window == 0)
+    if (!m_slots)
         return;
     const int workers = std::min<int>(threads, int(m_paths.size()));
     m_pool.setMaxThreadCount(std::max(1, workers));
@@ -21,10 +19,6 @@ PictureDecoder::PictureDecoder(std::vector<QString> paths, int threads, PictureT
 PictureDecoder::~PictureDecoder()
 {
     m_stop = true;
-    {
-        std::lock_guard lock(m_mutex);
-        m_room.notify_all();
-    }
     m_pool.waitForDone();
 }
 
@@ -33,26 +27,13 @@ PictureRead PictureDecoder::Read(int index, ReadBuffer &buffer) const
     return m_paths[index].isEmpty() ? PictureRead() : ReadPicture(m_paths[index], buffer, m_target);
 }
 
-bool PictureDecoder::HasRoom(int index) const
-{
-    return m_stop || index < m_taken + m_window;
-}
-
 void PictureDecoder::Work()
 {
     ReadBuffer buffer;
     const int count = int(m_paths.size());
-    for (;;) {
+    while (!m_stop) {
         const int index = m_next++;
         if (index >= count)
-            return;
-        if (!HasRoom(index)) {
-            std::unique_lock lock(m_mutex);
-            ++m_idleWorkers;
-            m_room.wait(lock, [&] { return HasRoom(index); });
-            --m_idleWorkers;
-        }
-        if (m_stop)
             return;
         Slot &slot = m_slots[index];
         slot.picture = Read(index, buffer);
@@ -65,28 +46,18 @@ void PictureDecoder::Work()
     }
 }
 
-void PictureDecoder::WakeWorkers(bool always)
-{
-    // Idle workers are woken in batches, half a window at a time, unless the consumer is
-    // about to wait for one of them.
-    if (m_idleWorkers > 0 && (always || m_taken % std::max(1, m_window / 2) == 0)) {
-        std::lock_guard lock(m_mutex);
-        m_room.notify_all();
-    }
-}
-
 bool PictureDecoder::Ready(int index) const
 {
     if (index < 0 || index >= int(m_paths.size()))
         return true;
-    return m_window > 0 && m_slots[index].done;
+    return m_slots && m_slots[index].done;
 }
 
 PictureRead PictureDecoder::Take(int index)
 {
     if (index < 0 || index >= int(m_paths.size()))
         return {};
-    if (m_window == 0)
+    if (!m_slots)
         return Read(index, m_buffer);
 
     // Entries skipped over are not wanted any more.
@@ -99,7 +70,6 @@ PictureRead PictureDecoder::Take(int index)
     // When the workers are behind, this thread reads the picture itself rather than wait.
     if (int unclaimed = index; !slot.done && m_next.compare_exchange_strong(unclaimed, index + 1))
         return Read(index, m_buffer);
-    WakeWorkers(!slot.done);
     if (!slot.done) {
         std::unique_lock lock(m_mutex);
         m_waitingFor = index;

@@ -11,11 +11,13 @@
 
 #include "platform/pictures/PictureFile.h"
 
-// Reads a list of picture files on a pool of threads, a bounded number ahead of the one
-// being taken, so that decoding runs on every core while memory stays near what the
-// consumer holds. Pictures are taken in list order, from one thread; the workers only call
-// ReadPicture, each with its own buffer, and the target, which must be safe on any thread.
-// With one thread nothing runs in the background: Take reads the file itself.
+// Reads a list of picture files on a pool of threads, ahead of the one being taken, so that
+// decoding runs on every core while the consumer places cells. The workers run through the
+// list without waiting for the consumer: the pixels they keep are only those that the target
+// has room for, and what a plain bitmap's header tells costs next to nothing. Pictures are
+// taken in list order, from one thread; the workers only call ReadPicture, each with its own
+// buffer, and the target, which must be safe on any thread. With one thread nothing runs in
+// the background: Take reads the file itself.
 class PictureDecoder
 {
 public:
@@ -35,8 +37,6 @@ public:
 private:
     void Work();
     PictureRead Read(int index, ReadBuffer &buffer) const;
-    bool HasRoom(int index) const;
-    void WakeWorkers(bool always);
 
     struct Slot {
         PictureRead picture; // written by one worker before done, read by the consumer after
@@ -45,19 +45,16 @@ private:
 
     const std::vector<QString> m_paths;
     const PictureTarget m_target;
-    const int m_window;
-    const std::unique_ptr<Slot[]> m_slots;
+    const std::unique_ptr<Slot[]> m_slots; // none with one thread
 
-    // A wake-up costs more than a small picture's decoding, so each side runs on atomics
-    // and sleeps, or wakes the other, only when it must.
+    // A wake-up costs more than a small picture's decoding, so the workers never sleep, and
+    // the consumer sleeps, and is woken, only when it must.
     std::atomic<int> m_next = 0;  // the next entry for a worker to claim
     std::atomic<int> m_taken = 0; // the entry the consumer is at
     std::atomic<int> m_waitingFor = -1;
-    std::atomic<int> m_idleWorkers = 0;
     std::atomic<bool> m_stop = false;
     std::mutex m_mutex;
     std::condition_variable m_ready; // the picture the consumer waits for is done
-    std::condition_variable m_room;  // the consumer moved on: more may be decoded
 
     ReadBuffer m_buffer; // the consumer's, when it reads a picture itself
     QThreadPool m_pool;
