@@ -282,6 +282,8 @@ Result MeasureFixture(TMainForm &form, const QString &name, const QString &folde
     result.load4 = Summary(loadTimes[2]);
     result.load = Summary(loadTimes[3]);
     if (options.paint) {
+        // With no room for pictures, every paint reads the pictures it shows from their files.
+        const qint64 budget = std::exchange(form.PictureBudget, 0);
         std::vector<double> times;
         for (int i = 0; i < options.runs; ++i) {
             Load(form, folder);
@@ -289,6 +291,7 @@ Result MeasureFixture(TMainForm &form, const QString &name, const QString &folde
             times.insert(times.end(), run.begin(), run.end());
         }
         result.paint = Summary(times);
+        form.PictureBudget = budget;
     }
     form.ClearCells();
     result.memory = MeasureMemory(folder, options.runs);
@@ -315,7 +318,7 @@ void Print(const Result &r, int cores)
                     r.memory.peakRss.max / 1048576};
     PrintFigure("peak_rss", mb, "MiB, a process that loads the folder and scrolls through it");
     if (r.paint)
-        PrintFigure("paint_screen", *r.paint, "ms, one screen at 20 positions");
+        PrintFigure("paint_screen", *r.paint, "ms, one screen at 20 positions, none in memory");
     std::printf("load / decode_1t = %.3f, pixel_bytes = %.1f MiB\n", r.Ratio(),
                 r.memory.pixelBytes / 1048576.0);
     if (r.peer) {
