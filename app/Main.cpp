@@ -396,6 +396,8 @@ void TMainForm::LoadClick()
         LoadName = entries[m_entry].Name;
         AddCell();
     }
+    for (auto &[entry, pixels] : m_decoder->Finish())
+        m_pictures->Give(entry, std::move(pixels));
     // The gallery opens on its first screen, and every return to the top shows it again.
     for (const TCombo *cell : std::as_const(Combos)) {
         if (cell->_Image->Top() < Display->viewport()->height())
@@ -424,8 +426,11 @@ void TMainForm::LoadPicture(TImage &image)
         return;
     }
     PictureRead read = m_decoder->Take(m_entry);
-    if (read.Readable())
-        image.SetPicture(*m_pictures, m_pictures->Add(m_decoder->Path(m_entry), std::move(read)));
+    const bool readable = read.Readable();
+    // Every entry has its place in the store, so that the store's index is the entry's.
+    const int index = m_pictures->Add(m_decoder->Path(m_entry), std::move(read));
+    if (readable)
+        image.SetPicture(*m_pictures, index);
 }
 
 QString TMainForm::CellPath(const TCombo &cell) const

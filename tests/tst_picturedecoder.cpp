@@ -1,5 +1,6 @@
-// Decoding ahead on a pool: the same pictures, in list order, as reading them one by one, and
-// the pixels only where the target has room for them.
+// Decoding ahead on a pool: the same pictures, in list order, as reading them one by one; the
+// pixels only where the target has room for them, with the picture or, when the consumer was
+// quicker, at the end.
 
 #include <memory>
 #include <vector>
@@ -18,6 +19,7 @@ private slots:
     void initTestCase();
     void sameAsReadingInOrder_data();
     void sameAsReadingInOrder();
+    void pixelsAfterThePicture();
     void stopsEarly();
     void ready_data();
     void ready();
@@ -54,7 +56,7 @@ void tst_PictureDecoder::sameAsReadingInOrder_data()
     QTest::addColumn<int>("threads");
     QTest::addColumn<QList<int>>("taken"); // the indices taken, rising; empty: all
     QTest::addColumn<bool>("room");        // whether the target gives pictures
-    QTest::newRow("one thread reads in Take") << 1 << QList<int>{} << true;
+    QTest::newRow("one thread reads in Take, keeping no pixels") << 1 << QList<int>{} << true;
     QTest::newRow("a pool of four") << 4 << QList<int>{} << true;
     QTest::newRow("a pool of four, entries skipped") << 4 << QList<int>{0, 3, 4, 30, 99} << true;
     QTest::newRow("one thread, no room") << 1 << QList<int>{} << false;
@@ -86,9 +88,10 @@ void tst_PictureDecoder::sameAsReadingInOrder()
         for (int i = 0; i < 100; ++i)
             taken << i;
 
-    PictureDecoder decoder(paths, threads, [room](QSize size, QImage::Format format) {
-        return room ? QImage(size, format) : QImage();
+    PictureDecoder decoder(paths, threads, [room](const PictureRead &found) {
+        return room ? QImage(found.size, found.format) : QImage();
     });
+    QMap<int, QImage> pixels;
     for (int index : taken) {
         const QImage expected = paths[index].isEmpty() ? QImage() : ReadPictureFile(paths[index]);
         const PictureRead read = decoder.Take(index);
@@ -97,8 +100,40 @@ void tst_PictureDecoder::sameAsReadingInOrder()
             QCOMPARE(read.size, expected.size());
             QCOMPARE(read.format, expected.format());
         }
-        QCOMPARE(read.pixels, room ? expected : QImage());
+        if (!read.pixels.isNull())
+            pixels[index] = read.pixels;
     }
+    for (auto &[index, late] : decoder.Finish()) {
+        QVERIFY(taken.contains(index) && !pixels.contains(index));
+        pixels[index] = late;
+    }
+    QVERIFY(pixels.isEmpty() || (room && threads > 1));
+    for (auto it = pixels.cbegin(); it != pixels.cend(); ++it)
+        QCOMPARE(it.value(), ReadPictureFile(paths[it.key()]));
+}
+
+void tst_PictureDecoder::pixelsAfterThePicture()
+{
+    Sandbox sandbox;
+    const std::vector<QString> paths{sandbox.Picture("a.bmp", {30, 20}, Qt::red),
+                                     sandbox.Picture("b.bmp", {10, 40}, Qt::blue)};
+    // The first picture's pixels wait until the consumer has taken its size.
+    QSemaphore taken;
+    PictureDecoder decoder(paths, 2, [&](const PictureRead &found) {
+        if (found.size == QSize(30, 20))
+            taken.acquire();
+        return QImage(found.size, found.format);
+    });
+    QTRY_VERIFY(decoder.Ready(0)); // a worker has it, not this thread
+    const PictureRead first = decoder.Take(0);
+    QCOMPARE(first.size, QSize(30, 20));
+    QVERIFY(first.pixels.isNull());
+    taken.release();
+    QCOMPARE(decoder.Take(1).size, QSize(10, 40));
+    const auto late = decoder.Finish();
+    QCOMPARE(late.size(), size_t(1));
+    QCOMPARE(late[0].first, 0);
+    QCOMPARE(late[0].second, ReadPictureFile(paths[0]));
 }
 
 void tst_PictureDecoder::stopsEarly()
@@ -108,9 +143,9 @@ void tst_PictureDecoder::stopsEarly()
     for (int i = 0; i < 500; ++i)
         paths.push_back(sandbox.Picture(QStringLiteral("p%1.bmp").arg(i), {64, 64}));
     // Destroyed after one picture: the work not started is dropped, the rest finished.
-    PictureDecoder decoder(paths, 8,
-                           [](QSize size, QImage::Format format) { return QImage(size, format); });
-    QCOMPARE(decoder.Take(0).pixels.size(), QSize(64, 64));
+    PictureDecoder decoder(
+        paths, 8, [](const PictureRead &found) { return QImage(found.size, found.format); });
+    QCOMPARE(decoder.Take(0).size, QSize(64, 64));
 }
 
 void tst_PictureDecoder::ready_data()
@@ -130,8 +165,8 @@ void tst_PictureDecoder::ready()
     Sandbox sandbox;
     std::vector<QString> paths{sandbox.Picture(QStringLiteral("a.bmp"), {8, 8}),
                                sandbox.Picture(QStringLiteral("b.bmp"), {9, 9})};
-    PictureDecoder decoder(paths, threads,
-                           [](QSize size, QImage::Format format) { return QImage(size, format); });
+    PictureDecoder decoder(
+        paths, threads, [](const PictureRead &found) { return QImage(found.size, found.format); });
     if (ready)
         QTRY_VERIFY(decoder.Ready(0) && decoder.Ready(1));
     else

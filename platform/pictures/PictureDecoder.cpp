@@ -22,9 +22,14 @@ PictureDecoder::~PictureDecoder()
     m_pool.waitForDone();
 }
 
-PictureRead PictureDecoder::Read(int index, ReadBuffer &buffer) const
+void PictureDecoder::Publish(int index, State state)
 {
-    return m_paths[index].isEmpty() ? PictureRead() : ReadPicture(m_paths[index], buffer, m_target);
+    m_slots[index].state = state;
+    // Either the consumer sees the state, or this sees it waiting: no wake-up is lost.
+    if (m_waitingFor == index) {
+        std::lock_guard lock(m_mutex);
+        m_ready.notify_one();
+    }
 }
 
 void PictureDecoder::Work()
@@ -36,13 +41,21 @@ void PictureDecoder::Work()
         if (index >= count)
             return;
         Slot &slot = m_slots[index];
-        slot.picture = Read(index, buffer);
-        slot.done = true;
-        // Either the consumer sees done, or this sees it waiting: no wake-up is lost.
-        if (m_waitingFor == index) {
-            std::lock_guard lock(m_mutex);
-            m_ready.notify_one();
+        if (m_paths[index].isEmpty()) {
+            Publish(index, Done);
+            continue;
         }
+        // The cell needs only what the header tells: it may go on while the pixels come.
+        const PictureRead read = ReadPicture(m_paths[index], buffer, [&](const PictureRead &found) {
+            slot.picture = found;
+            Publish(index, Known);
+            return m_target(found);
+        });
+        if (read.Readable())
+            slot.picture.pixels = read.pixels;
+        else if (slot.state == Unread)
+            slot.picture = read;
+        Publish(index, Done);
     }
 }
 
@@ -50,31 +63,57 @@ bool PictureDecoder::Ready(int index) const
 {
     if (index < 0 || index >= int(m_paths.size()))
         return true;
-    return m_slots && m_slots[index].done;
+    return m_slots && m_slots[index].state != Unread;
 }
 
 PictureRead PictureDecoder::Take(int index)
 {
     if (index < 0 || index >= int(m_paths.size()))
         return {};
+    // A picture this thread reads keeps no pixels: its paint reads them, on all cores.
+    const PictureTarget none = [](const PictureRead &) { return QImage(); };
     if (!m_slots)
-        return Read(index, m_buffer);
+        return m_paths[index].isEmpty() ? PictureRead()
+                                        : ReadPicture(m_paths[index], m_buffer, none);
 
     // Entries skipped over are not wanted any more.
     for (int i = m_taken; i < index; ++i) {
-        if (m_slots[i].done)
+        if (m_slots[i].state == Done)
             m_slots[i].picture = PictureRead();
     }
-    m_taken = index;
+    m_taken = index + 1;
     Slot &slot = m_slots[index];
     // When the workers are behind, this thread reads the picture itself rather than wait.
-    if (int unclaimed = index; !slot.done && m_next.compare_exchange_strong(unclaimed, index + 1))
-        return Read(index, m_buffer);
-    if (!slot.done) {
+    if (int unclaimed = index;
+        slot.state == Unread && m_next.compare_exchange_strong(unclaimed, index + 1))
+        return m_paths[index].isEmpty() ? PictureRead()
+                                        : ReadPicture(m_paths[index], m_buffer, none);
+    if (slot.state == Unread) {
         std::unique_lock lock(m_mutex);
         m_waitingFor = index;
-        m_ready.wait(lock, [&] { return slot.done.load(); });
+        m_ready.wait(lock, [&] { return slot.state != Unread; });
         m_waitingFor = -1;
     }
-    return std::exchange(slot.picture, PictureRead());
+    if (slot.state == Done)
+        return std::exchange(slot.picture, PictureRead());
+    // Its pixels are still on their way: what was found, but for them.
+    slot.taken = true;
+    PictureRead found;
+    found.size = slot.picture.size;
+    found.format = slot.picture.format;
+    found.fileSize = slot.picture.fileSize;
+    return found;
+}
+
+std::vector<std::pair<int, QImage>> PictureDecoder::Finish()
+{
+    m_stop = true;
+    m_pool.waitForDone();
+    std::vector<std::pair<int, QImage>> late;
+    for (int i = 0; m_slots && i < m_taken; ++i) {
+        Slot &slot = m_slots[i];
+        if (slot.taken && !slot.picture.pixels.isNull())
+            late.emplace_back(i, std::exchange(slot.picture.pixels, QImage()));
+    }
+    return late;
 }

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -13,11 +14,12 @@
 
 // Reads a list of picture files on a pool of threads, ahead of the one being taken, so that
 // decoding runs on every core while the consumer places cells. The workers run through the
-// list without waiting for the consumer: the pixels they keep are only those that the target
-// has room for, and what a plain bitmap's header tells costs next to nothing. Pictures are
-// taken in list order, from one thread; the workers only call ReadPicture, each with its own
-// buffer, and the target, which must be safe on any thread. With one thread nothing runs in
-// the background: Take reads the file itself.
+// list without waiting for the consumer, which waits for a picture's header and kind, never
+// for a plain bitmap's pixels: those may come after it took the picture, until Finish. The
+// pixels kept are only those the target has room for. Pictures are taken in list order,
+// from one thread; the workers only call ReadPicture, each with its own buffer, and the
+// target, which must be safe on any thread. When the consumer reaches an entry that no
+// worker has begun, and always with one thread, it reads the file itself, keeping no pixels.
 class PictureDecoder
 {
 public:
@@ -33,15 +35,21 @@ public:
     PictureRead Take(int index);
     // Whether Take(index) would return at once, without waiting or reading the file itself.
     bool Ready(int index) const;
+    // Begins no more entries and lets those under way end. Returns, by entry, the pixels of
+    // the pictures taken before their pixels were decoded.
+    std::vector<std::pair<int, QImage>> Finish();
 
 private:
-    void Work();
-    PictureRead Read(int index, ReadBuffer &buffer) const;
-
+    enum State { Unread, Known, Done };
     struct Slot {
-        PictureRead picture; // written by one worker before done, read by the consumer after
-        std::atomic<bool> done = false;
+        // What was found, but for the pixels, is written before Known; the pixels before Done.
+        PictureRead picture;
+        std::atomic<int> state = Unread;
+        bool taken = false; // by the consumer, before Done
     };
+
+    void Work();
+    void Publish(int index, State state);
 
     const std::vector<QString> m_paths;
     const PictureTarget m_target;
@@ -49,12 +57,12 @@ private:
 
     // A wake-up costs more than a small picture's decoding, so the workers never sleep, and
     // the consumer sleeps, and is woken, only when it must.
-    std::atomic<int> m_next = 0;  // the next entry for a worker to claim
-    std::atomic<int> m_taken = 0; // the entry the consumer is at
+    std::atomic<int> m_next = 0; // the next entry for a worker to begin
+    int m_taken = 0;             // the next entry for the consumer
     std::atomic<int> m_waitingFor = -1;
     std::atomic<bool> m_stop = false;
     std::mutex m_mutex;
-    std::condition_variable m_ready; // the picture the consumer waits for is done
+    std::condition_variable m_ready; // the picture the consumer waits for is known
 
     ReadBuffer m_buffer; // the consumer's, when it reads a picture itself
     QThreadPool m_pool;

@@ -216,7 +216,7 @@ PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTa
                 PlainBitmap::Read(head, headSize, file.Size())) {
             read.size = plain->Size();
             read.format = plain->Format();
-            read.pixels = target(read.size, read.format);
+            read.pixels = target(read);
             if (read.pixels.isNull())
                 return read;
             if (!ReadRows(file, *plain, buffer, headSize, read.pixels)) {
@@ -234,7 +234,7 @@ PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTa
         return {};
     read.size = decoded.size();
     read.format = decoded.format();
-    read.pixels = target(read.size, read.format);
+    read.pixels = target(read);
     if (!read.pixels.isNull())
         CopyPixels(decoded, read.pixels);
     return read;
@@ -244,6 +244,6 @@ QImage ReadPictureFile(const QString &path)
 {
     ReadBuffer buffer;
     return ReadPicture(path, buffer,
-                       [](QSize size, QImage::Format format) { return QImage(size, format); })
+                       [](const PictureRead &found) { return QImage(found.size, found.format); })
         .pixels;
 }

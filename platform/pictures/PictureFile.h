@@ -23,9 +23,10 @@ struct PictureRead {
     bool Readable() const { return size.isValid(); }
 };
 
-// Where a reader puts the pixels it decodes: a picture of that size and format, or a null
-// image when they are not to be kept.
-using PictureTarget = std::function<QImage(QSize size, QImage::Format format)>;
+// Where a reader puts the pixels it decodes: a picture of the size and format found, or a null
+// image when they are not to be kept. It is told what the file was found to hold before the
+// pixels are read.
+using PictureTarget = std::function<QImage(const PictureRead &found)>;
 
 // A reading thread's buffer, kept from one file to the next: one allocated and freed for each
 // file costs page faults, and for a large file calls to the system that stall every other

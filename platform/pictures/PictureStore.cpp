@@ -41,8 +41,8 @@ PictureStore::~PictureStore() = default;
 
 PictureTarget PictureStore::Target() const
 {
-    return [arena = m_arena](QSize size, QImage::Format format) {
-        return arena ? arena->NewPicture(size, format) : QImage();
+    return [arena = m_arena](const PictureRead &found) {
+        return arena ? arena->NewPicture(found.size, found.format) : QImage();
     };
 }
 
@@ -56,11 +56,22 @@ int PictureStore::Add(const QString &path, PictureRead read)
     const int index = int(m_entries.size());
     Entry &entry = m_entries.emplace_back();
     entry.path = path;
+    entry.broken = !read.Readable();
     entry.read = std::move(read);
     // Never painted: the first to go, the latest of them before the earlier ones.
     if (InMemory(m_entries.back()))
         Queue(index, true);
     return index;
+}
+
+void PictureStore::Give(int index, QImage pixels)
+{
+    Entry &entry = m_entries[index];
+    if (entry.broken || InMemory(entry))
+        return;
+    entry.read.pixels = std::move(pixels);
+    if (!entry.kept)
+        Queue(index, true);
 }
 
 QSize PictureStore::Size(int index) const
@@ -199,14 +210,12 @@ void PictureStore::ReadAll(std::vector<Job> &jobs)
             const Entry &entry = m_entries[job.index];
             const PictureRead &before = entry.read;
             // The file must give the same picture as at the load, into the target made for it.
-            const PictureRead now =
-                ReadPicture(entry.path, buffer, [&](QSize size, QImage::Format format) {
-                    return size == before.size && format == before.format
-                               ? std::exchange(job.target, QImage())
-                               : QImage();
-                });
-            job.target =
-                now.pixels.isNull() || now.fileSize < before.fileSize ? QImage() : now.pixels;
+            job.target = ReadPicture(entry.path, buffer, [&](const PictureRead &found) {
+                             return found.size == before.size && found.format == before.format
+                                            && found.fileSize >= before.fileSize
+                                        ? std::exchange(job.target, QImage())
+                                        : QImage();
+                         }).pixels;
         }
     };
     for (int h = 0; h < helpers; ++h)

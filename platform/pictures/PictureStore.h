@@ -35,9 +35,11 @@ public:
     // budget has room for it, else none. The target is safe on any thread.
     PictureTarget Target() const;
 
-    // Adds a readable picture as the load read it, its pixels in memory or not; returns its
-    // index.
+    // Adds a picture as the load read it, its pixels in memory or not; returns its index. One
+    // that cannot be read is never shown.
     int Add(const QString &path, PictureRead read);
+    // The pixels of a picture added without them, read since.
+    void Give(int index, QImage pixels);
     QSize Size(int index) const;
     // Keeps the picture in memory for good, while the budget has room.
     void Keep(int index);
