@@ -233,6 +233,8 @@ private slots:
     void saysWhyAPictureIsBlank_data();
     void saysWhyAPictureIsBlank();
     void extensionIgnoresCase();
+    void headerWithoutPixels_data();
+    void headerWithoutPixels();
     void iconImageChoice_data();
     void iconImageChoice();
 };
@@ -481,6 +483,47 @@ void tst_Pictures::extensionIgnoresCase()
     QCOMPARE(ReadPictureFile("png.ico").size(), QSize(5, 4));
     sandbox.Picture("picture.png", {5, 4}, Qt::red, "PNG");
     QVERIFY(ReadPictureFile("picture.png").isNull());
+}
+
+void tst_Pictures::headerWithoutPixels_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("room");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<bool>("pixels");
+
+    QTest::newRow("room: the pixels") << QSize(600, 500) << true << false << true;
+    QTest::newRow("no room: the header alone") << QSize(600, 500) << false << false << false;
+    QTest::newRow("stopped: the rows beyond the header left in the file")
+        << QSize(600, 500) << true << true << false;
+    QTest::newRow("stopped, but every row read with the header")
+        << QSize(20, 10) << true << true << true;
+}
+
+void tst_Pictures::headerWithoutPixels()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, room);
+    QFETCH(bool, stopped);
+    QFETCH(bool, pixels);
+
+    Sandbox sandbox;
+    const QString path = sandbox.Picture("plain.bmp", size, Qt::darkMagenta);
+    ReadBuffer buffer;
+    const std::atomic<bool> stop = stopped;
+    const PictureRead read = ReadPicture(
+        path, buffer,
+        [room](const PictureRead &found) {
+            return room ? QImage(found.size, found.format) : QImage();
+        },
+        &stop);
+    // The size and kind come from the header, whatever is left in the file.
+    QCOMPARE(read.size, size);
+    QCOMPARE(read.format, QImage::Format_RGB32);
+    QCOMPARE(read.fileSize, QFileInfo(path).size());
+    QCOMPARE(read.pixels.isNull(), !pixels);
+    if (pixels)
+        QCOMPARE(read.pixels, ReadPictureFile(path));
 }
 
 void tst_Pictures::iconImageChoice_data()

@@ -45,12 +45,14 @@ void PictureDecoder::Work()
             Publish(index, Done);
             continue;
         }
-        // The cell needs only what the header tells: it may go on while the pixels come.
-        const PictureRead read = ReadPicture(m_paths[index], buffer, [&](const PictureRead &found) {
+        // The cell needs only what the header tells: it may go on while the pixels come, and
+        // those not read when the load ends are left to the paint.
+        const auto publish = [&](const PictureRead &found) {
             slot.picture = found;
             Publish(index, Known);
             return m_target(found);
-        });
+        };
+        const PictureRead read = ReadPicture(m_paths[index], buffer, publish, &m_stop);
         if (read.Readable())
             slot.picture.pixels = read.pixels;
         else if (slot.state == Unread)

@@ -35,8 +35,8 @@ public:
     PictureRead Take(int index);
     // Whether Take(index) would return at once, without waiting or reading the file itself.
     bool Ready(int index) const;
-    // Begins no more entries and lets those under way end. Returns, by entry, the pixels of
-    // the pictures taken before their pixels were decoded.
+    // Begins no more entries, and stops reading the rows of plain bitmaps under way. Returns,
+    // by entry, the pixels of the pictures taken before their pixels were decoded.
     std::vector<std::pair<int, QImage>> Finish();
 
 private:

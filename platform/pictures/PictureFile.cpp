@@ -136,10 +136,11 @@ QImage DecodeIcon(const RegularFile &file, ReadBuffer &buffer, qint64 headSize, 
     return DecodeWithReader(data, "ico", path, dir.best);
 }
 
-// Reads a plain bitmap's rows into target, a buffer's worth at a time; false when the file
-// no longer holds them.
-bool ReadRows(const RegularFile &file, const PlainBitmap &bitmap, ReadBuffer &buffer,
-              qint64 headSize, QImage &target)
+enum class Rows { Read, Stopped, Missing };
+
+// Reads a plain bitmap's rows into target, a buffer's worth at a time, unless told to stop.
+Rows ReadRows(const RegularFile &file, const PlainBitmap &bitmap, ReadBuffer &buffer,
+              qint64 headSize, QImage &target, const std::atomic<bool> *stop)
 {
     bitmap.DecodeColours(reinterpret_cast<const uchar *>(buffer.Data()), target);
     const qint64 rowBytes = bitmap.RowBytes();
@@ -157,16 +158,18 @@ bool ReadRows(const RegularFile &file, const PlainBitmap &bitmap, ReadBuffer &bu
         qint64 count = (headSize - at) / rowBytes;
         const char *rows = buffer.Data() + at;
         if (at >= headSize || count == 0) {
+            if (stop && *stop)
+                return Rows::Stopped;
             count = std::min<qint64>(chunkRows, bitmap.Rows() - row);
             if (file.ReadAt(chunk, count * rowBytes, at) != count * rowBytes)
-                return false;
+                return Rows::Missing;
             rows = chunk;
         }
         count = std::min<qint64>(count, bitmap.Rows() - row);
         bitmap.DecodeRows(reinterpret_cast<const uchar *>(rows), int(row), int(count), target);
         row += count;
     }
-    return true;
+    return Rows::Read;
 }
 
 void CopyPixels(const QImage &from, QImage &to)
@@ -179,7 +182,8 @@ void CopyPixels(const QImage &from, QImage &to)
 
 } // namespace
 
-PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTarget &target)
+PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTarget &target,
+                        const std::atomic<bool> *stop)
 {
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot < 0 ? QString() : path.mid(dot + 1).toLower();
@@ -219,7 +223,13 @@ PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTa
             read.pixels = target(read);
             if (read.pixels.isNull())
                 return read;
-            if (!ReadRows(file, *plain, buffer, headSize, read.pixels)) {
+            switch (ReadRows(file, *plain, buffer, headSize, read.pixels, stop)) {
+            case Rows::Read:
+                break;
+            case Rows::Stopped:
+                read.pixels = QImage();
+                return read;
+            case Rows::Missing:
                 LogUnreadable(path);
                 return {};
             }
