@@ -11,15 +11,14 @@ PictureDecoder::PictureDecoder(std::vector<QString> paths, int threads, PictureT
     if (!m_slots)
         return;
     const int workers = std::min<int>(threads, int(m_paths.size()));
-    m_pool.setMaxThreadCount(std::max(1, workers));
     for (int i = 0; i < workers; ++i)
-        m_pool.start([this] { Work(); });
+        m_workers.Start([this] { Work(); });
 }
 
 PictureDecoder::~PictureDecoder()
 {
     m_stop = true;
-    m_pool.waitForDone();
+    m_workers.Wait();
 }
 
 void PictureDecoder::Publish(int index, State state)
@@ -110,7 +109,7 @@ PictureRead PictureDecoder::Take(int index)
 std::vector<std::pair<int, QImage>> PictureDecoder::Finish()
 {
     m_stop = true;
-    m_pool.waitForDone();
+    m_workers.Wait();
     std::vector<std::pair<int, QImage>> late;
     for (int i = 0; m_slots && i < m_taken; ++i) {
         Slot &slot = m_slots[i];

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include <QString>
-#include <QThreadPool>
 
 #include "platform/pictures/PictureFile.h"
+#include "platform/pictures/TaskGroup.h"
 
 // Reads a list of picture files on a pool of threads, ahead of the one being taken, so that
 // decoding runs on every core while the consumer places cells. The workers run through the
@@ -65,5 +65,5 @@ private:
     std::condition_variable m_ready; // the picture the consumer waits for is known
 
     ReadBuffer m_buffer; // the consumer's, when it reads a picture itself
-    QThreadPool m_pool;
+    TaskGroup m_workers; // last: gone first, when every worker has ended
 };

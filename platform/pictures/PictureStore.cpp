@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include <QThread>
-
 #include "platform/pictures/PictureArena.h"
+#include "platform/pictures/TaskGroup.h"
 
 namespace {
 
@@ -31,11 +30,7 @@ struct PictureStore::Job {
     bool kept;     // in the store's memory, else passing
 };
 
-PictureStore::PictureStore(std::shared_ptr<PictureArena> memory) : m_arena(std::move(memory))
-{
-    // The thread that paints reads too.
-    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-}
+PictureStore::PictureStore(std::shared_ptr<PictureArena> memory) : m_arena(std::move(memory)) {}
 
 PictureStore::~PictureStore() = default;
 
@@ -200,7 +195,8 @@ void PictureStore::ReadAll(std::vector<Job> &jobs)
 {
     if (jobs.empty())
         return;
-    const int helpers = std::min(int(jobs.size()) - 1, m_pool.maxThreadCount());
+    // The thread that paints reads too.
+    const int helpers = std::min<int>(int(jobs.size()) - 1, std::max(0, TaskGroup::Threads() - 1));
     if (int(m_buffers.size()) < helpers + 1)
         m_buffers.resize(helpers + 1);
     std::atomic<int> next = 0;
@@ -218,8 +214,9 @@ void PictureStore::ReadAll(std::vector<Job> &jobs)
                          }).pixels;
         }
     };
+    TaskGroup helping;
     for (int h = 0; h < helpers; ++h)
-        m_pool.start([&work, this, h] { work(m_buffers[h + 1]); });
+        helping.Start([&work, this, h] { work(m_buffers[h + 1]); });
     work(m_buffers[0]);
-    m_pool.waitForDone();
+    helping.Wait();
 }

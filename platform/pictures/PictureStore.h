@@ -7,7 +7,6 @@
 
 #include <QImage>
 #include <QString>
-#include <QThreadPool>
 
 #include "platform/pictures/PictureFile.h"
 
@@ -82,6 +81,5 @@ private:
     // Read for the paint under way with no room to keep them: gone once painted, or when the
     // next paint begins.
     std::unordered_map<int, QImage> m_passing;
-    std::vector<ReadBuffer> m_buffers;
-    QThreadPool m_pool;
+    std::vector<ReadBuffer> m_buffers; // one for each thread that reads for a paint
 };
