@@ -74,9 +74,12 @@ void tst_PictureDecoder::sameAsReadingInOrder()
     for (int i = 0; i < 100; ++i) {
         const QString name = QStringLiteral("p%1.bmp").arg(i);
         // Every seventh entry is damaged, every thirteenth must not be opened at all, every
-        // ninth is an icon, which Qt's reader decodes.
+        // ninth is an icon, which Qt's reader decodes, and every twentieth is large enough for
+        // its pixels to be read after every header.
         if (i % 13 == 5)
             paths.emplace_back();
+        else if (i % 20 == 10)
+            paths.push_back(sandbox.Picture(name, {300 + i, 300}, QColor::fromHsv(i, 200, 200)));
         else if (i % 9 == 1)
             paths.push_back(sandbox.Picture(QStringLiteral("i%1.ico").arg(i), {16, 16},
                                             QColor::fromHsv(i * 3, 200, 200), "ICO"));

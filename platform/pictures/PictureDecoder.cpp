@@ -35,29 +35,50 @@ void PictureDecoder::Work()
 {
     ReadBuffer buffer;
     const int count = int(m_paths.size());
-    while (!m_stop) {
-        const int index = m_next++;
-        if (index >= count)
-            return;
-        Slot &slot = m_slots[index];
-        if (m_paths[index].isEmpty()) {
-            Publish(index, Done);
-            continue;
-        }
-        // The cell needs only what the header tells: it may go on while the pixels come, and
-        // those not read when the load ends are left to the paint.
-        const auto publish = [&](const PictureRead &found) {
-            slot.picture = found;
-            Publish(index, Known);
-            return m_target(found);
-        };
-        const PictureRead read = ReadPicture(m_paths[index], buffer, publish, &m_stop);
-        if (read.Readable())
-            slot.picture.pixels = read.pixels;
-        else if (slot.state == Unread)
-            slot.picture = read;
-        Publish(index, Done);
+    for (int index; !m_stop && (index = m_next++) < count;)
+        ReadFirst(index, buffer);
+    for (int index; !m_stop && (index = m_later++) < count;) {
+        if (m_slots[index].state == Known && m_slots[index].later)
+            ReadLater(index, buffer);
     }
+}
+
+void PictureDecoder::ReadFirst(int index, ReadBuffer &buffer)
+{
+    Slot &slot = m_slots[index];
+    if (m_paths[index].isEmpty()) {
+        Publish(index, Done);
+        return;
+    }
+    // The cell needs only what the header tells: it may go on while the pixels come. Those of
+    // a large plain bitmap wait until every cell can go on.
+    const auto publish = [&](const PictureRead &found) {
+        slot.picture = found;
+        slot.later = found.plain && found.fileSize > ReadBuffer::Capacity;
+        Publish(index, Known);
+        return slot.later ? QImage() : m_target(found);
+    };
+    const PictureRead read = ReadPicture(m_paths[index], buffer, publish);
+    if (slot.later)
+        return;
+    if (read.Readable())
+        slot.picture.pixels = read.pixels;
+    else if (slot.state == Unread)
+        slot.picture = read;
+    Publish(index, Done);
+}
+
+void PictureDecoder::ReadLater(int index, ReadBuffer &buffer)
+{
+    Slot &slot = m_slots[index];
+    const QSize size = slot.picture.size;
+    const QImage::Format format = slot.picture.format;
+    // Rows not read when the load ends are left to the paint.
+    const auto same = [&](const PictureRead &found) {
+        return found.size == size && found.format == format ? m_target(found) : QImage();
+    };
+    slot.picture.pixels = ReadPicture(m_paths[index], buffer, same, &m_stop).pixels;
+    Publish(index, Done);
 }
 
 bool PictureDecoder::Ready(int index) const

@@ -16,8 +16,9 @@
 // decoding runs on every core while the consumer places cells. The workers run through the
 // list without waiting for the consumer, which waits for a picture's header and kind, never
 // for a plain bitmap's pixels: those may come after it took the picture, until Finish. The
-// pixels kept are only those the target has room for. Pictures are taken in list order,
-// from one thread; the workers only call ReadPicture, each with its own buffer, and the
+// workers read every header, and every small picture whole, before the pixels of large plain
+// bitmaps. The pixels kept are only those the target has room for. Pictures are taken in list
+// order, from one thread; the workers only call ReadPicture, each with its own buffer, and the
 // target, which must be safe on any thread. When the consumer reaches an entry that no
 // worker has begun, and always with one thread, it reads the file itself, keeping no pixels.
 class PictureDecoder
@@ -45,10 +46,13 @@ private:
         // What was found, but for the pixels, is written before Known; the pixels before Done.
         PictureRead picture;
         std::atomic<int> state = Unread;
-        bool taken = false; // by the consumer, before Done
+        std::atomic<bool> later = false; // a large plain bitmap's pixels, after every header
+        bool taken = false;              // by the consumer, before Done
     };
 
     void Work();
+    void ReadFirst(int index, ReadBuffer &buffer);
+    void ReadLater(int index, ReadBuffer &buffer);
     void Publish(int index, State state);
 
     const std::vector<QString> m_paths;
@@ -57,8 +61,9 @@ private:
 
     // A wake-up costs more than a small picture's decoding, so the workers never sleep, and
     // the consumer sleeps, and is woken, only when it must.
-    std::atomic<int> m_next = 0; // the next entry for a worker to begin
-    int m_taken = 0;             // the next entry for the consumer
+    std::atomic<int> m_next = 0;  // the next entry for a worker to begin
+    std::atomic<int> m_later = 0; // the next entry whose large pixels a worker may read
+    int m_taken = 0;              // the next entry for the consumer
     std::atomic<int> m_waitingFor = -1;
     std::atomic<bool> m_stop = false;
     std::mutex m_mutex;

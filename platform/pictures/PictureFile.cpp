@@ -220,6 +220,7 @@ PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTa
                 PlainBitmap::Read(head, headSize, file.Size())) {
             read.size = plain->Size();
             read.format = plain->Format();
+            read.plain = true;
             read.pixels = target(read);
             if (read.pixels.isNull())
                 return read;

@@ -20,6 +20,7 @@ struct PictureRead {
     QSize size;
     QImage::Format format = QImage::Format_Invalid;
     qint64 fileSize = 0;
+    bool plain = false; // a plain bitmap: its pixels can be read at any time, and cannot fail
 
     bool Readable() const { return size.isValid(); }
 };
