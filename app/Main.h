@@ -80,8 +80,8 @@ public:
     QString LoadExt;
     QString LoadName;
     QList<TCombo *> Combos;
-    // The threads that read a folder's pictures ahead of its cells; with 1 the cells read
-    // them themselves, on this thread.
+    // The threads that read a folder's pictures, this one among them: the others read ahead
+    // of the cells; with 1 the cells read them themselves.
     int DecodeThreads;
     // The bytes that a load's pictures may keep in memory.
     qint64 PictureBudget;

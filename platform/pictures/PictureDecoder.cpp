@@ -10,7 +10,8 @@ PictureDecoder::PictureDecoder(std::vector<QString> paths, int threads, PictureT
 {
     if (!m_slots)
         return;
-    const int workers = std::min<int>(threads, int(m_paths.size()));
+    // The consumer's thread is one of them: a worker more would take its core.
+    const int workers = std::min<int>(threads - 1, int(m_paths.size()));
     for (int i = 0; i < workers; ++i)
         m_workers.Start([this] { Work(); });
 }

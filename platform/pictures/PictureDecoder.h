@@ -24,7 +24,8 @@
 class PictureDecoder
 {
 public:
-    // An empty path stands for an entry that must not be opened: it cannot be read.
+    // threads counts the consumer's. An empty path stands for an entry that must not be
+    // opened: it cannot be read.
     PictureDecoder(std::vector<QString> paths, int threads, PictureTarget target);
     ~PictureDecoder();
 
