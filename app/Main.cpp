@@ -35,6 +35,8 @@
 namespace {
 
 const QString CopiedNotice = QStringLiteral("Copied to clipboard");
+// A load reads pixels ahead for the screens a user meets first; the rest wait for a paint.
+constexpr int ScreensReadAhead = 4;
 
 // The window that a cell's picture reports to.
 TMainForm *OwnerForm(const TControl *control)
@@ -415,6 +417,9 @@ void TMainForm::AddCell()
     if (m_statusRepaint.Due() || !(m_decoder && m_decoder->Ready(m_entry)))
         Loading->repaint();
     auto cell = std::make_unique<TCombo>(*this);
+    // Pixels are read ahead for the first screens only; further down, the paint reads them.
+    if (m_decoder && cell->_Image->Top() >= ScreensReadAhead * Display->viewport()->height())
+        m_decoder->StopAhead();
     Combos.append(cell.get());
     cell.release();
 }

@@ -19,6 +19,7 @@ PictureDecoder::PictureDecoder(std::vector<QString> paths, int threads, PictureT
 PictureDecoder::~PictureDecoder()
 {
     m_stop = true;
+    m_noPixels = true;
     m_workers.Wait();
 }
 
@@ -38,7 +39,7 @@ void PictureDecoder::Work()
     const int count = int(m_paths.size());
     for (int index; !m_stop && (index = m_next++) < count;)
         ReadFirst(index, buffer);
-    for (int index; !m_stop && (index = m_later++) < count;) {
+    for (int index; !m_noPixels && (index = m_later++) < count;) {
         if (m_slots[index].state == Known && m_slots[index].later)
             ReadLater(index, buffer);
     }
@@ -57,9 +58,9 @@ void PictureDecoder::ReadFirst(int index, ReadBuffer &buffer)
         slot.picture = found;
         slot.later = found.plain && found.fileSize > ReadBuffer::Capacity;
         Publish(index, Known);
-        return slot.later ? QImage() : m_target(found);
+        return slot.later || (found.plain && m_noPixels) ? QImage() : m_target(found);
     };
-    const PictureRead read = ReadPicture(m_paths[index], buffer, publish);
+    const PictureRead read = ReadPicture(m_paths[index], buffer, publish, &m_noPixels);
     if (slot.later)
         return;
     if (read.Readable())
@@ -78,7 +79,7 @@ void PictureDecoder::ReadLater(int index, ReadBuffer &buffer)
     const auto same = [&](const PictureRead &found) {
         return found.size == size && found.format == format ? m_target(found) : QImage();
     };
-    slot.picture.pixels = ReadPicture(m_paths[index], buffer, same, &m_stop).pixels;
+    slot.picture.pixels = ReadPicture(m_paths[index], buffer, same, &m_noPixels).pixels;
     Publish(index, Done);
 }
 
@@ -128,9 +129,15 @@ PictureRead PictureDecoder::Take(int index)
     return found;
 }
 
+void PictureDecoder::StopAhead()
+{
+    m_noPixels = true;
+}
+
 std::vector<std::pair<int, QImage>> PictureDecoder::Finish()
 {
     m_stop = true;
+    m_noPixels = true;
     m_workers.Wait();
     std::vector<std::pair<int, QImage>> late;
     for (int i = 0; m_slots && i < m_taken; ++i) {

@@ -37,6 +37,9 @@ public:
     PictureRead Take(int index);
     // Whether Take(index) would return at once, without waiting or reading the file itself.
     bool Ready(int index) const;
+    // From now on plain bitmaps' pixels are left in their files: what the workers have begun
+    // reading is dropped, and later ones are read for their headers alone.
+    void StopAhead();
     // Begins no more entries, and stops reading the rows of plain bitmaps under way. Returns,
     // by entry, the pixels of the pictures taken before their pixels were decoded.
     std::vector<std::pair<int, QImage>> Finish();
@@ -67,6 +70,7 @@ private:
     int m_taken = 0;              // the next entry for the consumer
     std::atomic<int> m_waitingFor = -1;
     std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_noPixels = false; // for plain bitmaps
     std::mutex m_mutex;
     std::condition_variable m_ready; // the picture the consumer waits for is known
 
