@@ -1,6 +1,7 @@
 #include "platform/pictures/PictureDecoder.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/pictures/PictureFile.h"
 
@@ -40,7 +41,13 @@ void PictureDecoder::Work()
     for (int index; !m_stop && (index = m_next++) < count;)
         ReadFirst(index, buffer);
     for (int index; !m_noPixels && (index = m_later++) < count;) {
-        if (m_slots[index].state == Known && m_slots[index].later)
+        if (m_slots[index].state != Known || !m_slots[index].later)
+            continue;
+        // A large picture is read only once its cell is made and still ahead of StopAhead:
+        // most large pictures of a folder are not on its first screens.
+        while (index >= m_taken && !m_noPixels)
+            std::this_thread::yield();
+        if (!m_noPixels)
             ReadLater(index, buffer);
     }
 }
@@ -112,6 +119,9 @@ PictureRead PictureDecoder::Take(int index)
         slot.state == Unread && m_next.compare_exchange_strong(unclaimed, index + 1))
         return m_paths[index].isEmpty() ? PictureRead()
                                         : ReadPicture(m_paths[index], m_buffer, none);
+    // A header comes within microseconds, sooner than a sleep and a wake-up take.
+    for (int spin = 0; spin < 256 && slot.state == Unread; ++spin)
+        std::this_thread::yield();
     if (slot.state == Unread) {
         std::unique_lock lock(m_mutex);
         m_waitingFor = index;

@@ -17,7 +17,8 @@
 // list without waiting for the consumer, which waits for a picture's header and kind, never
 // for a plain bitmap's pixels: those may come after it took the picture, until Finish. The
 // workers read every header, and every small picture whole, before the pixels of large plain
-// bitmaps. The pixels kept are only those the target has room for. Pictures are taken in list
+// bitmaps, and those only once their cells are made, until StopAhead. The pixels kept are
+// only those the target has room for. Pictures are taken in list
 // order, from one thread; the workers only call ReadPicture, each with its own buffer, and the
 // target, which must be safe on any thread. When the consumer reaches an entry that no
 // worker has begun, and always with one thread, it reads the file itself, keeping no pixels.
@@ -67,7 +68,7 @@ private:
     // the consumer sleeps, and is woken, only when it must.
     std::atomic<int> m_next = 0;  // the next entry for a worker to begin
     std::atomic<int> m_later = 0; // the next entry whose large pixels a worker may read
-    int m_taken = 0;              // the next entry for the consumer
+    std::atomic<int> m_taken = 0; // the next entry for the consumer
     std::atomic<int> m_waitingFor = -1;
     std::atomic<bool> m_stop = false;
     std::atomic<bool> m_noPixels = false; // for plain bitmaps
