@@ -1,6 +1,7 @@
 #include "platform/pictures/PictureDecoder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "platform/pictures/PictureFile.h"
@@ -38,17 +39,22 @@ void PictureDecoder::Work()
 {
     ReadBuffer buffer;
     const int count = int(m_paths.size());
-    for (int index; !m_stop && (index = m_next++) < count;)
-        ReadFirst(index, buffer);
-    for (int index; !m_noPixels && (index = m_later++) < count;) {
-        if (m_slots[index].state != Known || !m_slots[index].later)
+    while (!m_stop) {
+        // The pixels of the cells made so far come before more headers, until StopAhead:
+        // those cells are on the first screens.
+        if (int later = m_later; !m_noPixels && later < m_taken) {
+            if (m_later.compare_exchange_strong(later, later + 1) && m_slots[later].later)
+                ReadLater(later, buffer);
             continue;
-        // A large picture is read only once its cell is made and still ahead of StopAhead:
-        // most large pictures of a folder are not on its first screens.
-        while (index >= m_taken && !m_noPixels)
-            std::this_thread::yield();
-        if (!m_noPixels)
-            ReadLater(index, buffer);
+        }
+        if (const int index = m_next++; index < count) {
+            ReadFirst(index, buffer);
+            continue;
+        }
+        if (m_noPixels || m_later >= count)
+            return;
+        // Every header is read: the next cells are made in microseconds.
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
 }
 
@@ -59,11 +65,11 @@ void PictureDecoder::ReadFirst(int index, ReadBuffer &buffer)
         Publish(index, Done);
         return;
     }
-    // The cell needs only what the header tells: it may go on while the pixels come. Those of
-    // a large plain bitmap wait until every cell can go on.
+    // The cell needs only what the header tells: it may go on while the pixels come. A plain
+    // bitmap's wait for its cell, but for a picture read whole with its header.
     const auto publish = [&](const PictureRead &found) {
         slot.picture = found;
-        slot.later = found.plain && found.fileSize > ReadBuffer::Capacity;
+        slot.later = found.plain && found.fileSize > PictureHeadBytes;
         Publish(index, Known);
         return slot.later || (found.plain && m_noPixels) ? QImage() : m_target(found);
     };

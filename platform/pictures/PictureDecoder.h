@@ -16,9 +16,9 @@
 // decoding runs on every core while the consumer places cells. The workers run through the
 // list without waiting for the consumer, which waits for a picture's header and kind, never
 // for a plain bitmap's pixels: those may come after it took the picture, until Finish. The
-// workers read every header, and every small picture whole, before the pixels of large plain
-// bitmaps, and those only once their cells are made, until StopAhead. The pixels kept are
-// only those the target has room for. Pictures are taken in list
+// workers read the headers, and every picture that its header's read holds whole; they read a
+// plain bitmap's pixels only once its cell is made, before the next header, until StopAhead.
+// The pixels kept are only those the target has room for. Pictures are taken in list
 // order, from one thread; the workers only call ReadPicture, each with its own buffer, and the
 // target, which must be safe on any thread. When the consumer reaches an entry that no
 // worker has begun, and always with one thread, it reads the file itself, keeping no pixels.
@@ -51,7 +51,7 @@ private:
         // What was found, but for the pixels, is written before Known; the pixels before Done.
         PictureRead picture;
         std::atomic<int> state = Unread;
-        std::atomic<bool> later = false; // a large plain bitmap's pixels, after every header
+        std::atomic<bool> later = false; // a plain bitmap's pixels, once its cell is made
         bool taken = false;              // by the consumer, before Done
     };
 
@@ -67,7 +67,7 @@ private:
     // A wake-up costs more than a small picture's decoding, so the workers never sleep, and
     // the consumer sleeps, and is woken, only when it must.
     std::atomic<int> m_next = 0;  // the next entry for a worker to begin
-    std::atomic<int> m_later = 0; // the next entry whose large pixels a worker may read
+    std::atomic<int> m_later = 0; // the next entry whose pixels a worker may read once made
     std::atomic<int> m_taken = 0; // the next entry for the consumer
     std::atomic<int> m_waitingFor = -1;
     std::atomic<bool> m_stop = false;

@@ -19,8 +19,6 @@
 namespace {
 
 constexpr qint64 MaxBufferedBytes = 64 * 1024 * 1024;
-// A bitmap's headers and largest colour table, and a small picture whole.
-constexpr qint64 HeadBytes = 4096;
 
 const char *Why(RegularFile::State state)
 {
@@ -200,7 +198,7 @@ PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTa
     // The header first: a plain bitmap whose pixels are not wanted costs no more. Then the
     // rest in as few calls as the buffer allows: the decoders read a line at a time, and a
     // call to the system per line costs more than decoding it.
-    const qint64 headSize = file.ReadAt(buffer.Data(), std::min(file.Size(), HeadBytes), 0);
+    const qint64 headSize = file.ReadAt(buffer.Data(), std::min(file.Size(), PictureHeadBytes), 0);
     if (headSize < 0) {
         LogUnreadable(path);
         return {};

@@ -30,6 +30,10 @@ struct PictureRead {
 // pixels are read.
 using PictureTarget = std::function<QImage(const PictureRead &found)>;
 
+// What a reader reads of a file first: a bitmap's headers and largest colour table, and a
+// small picture whole.
+inline constexpr qint64 PictureHeadBytes = 4096;
+
 // A reading thread's buffer, kept from one file to the next: one allocated and freed for each
 // file costs page faults, and for a large file calls to the system that stall every other
 // thread.
