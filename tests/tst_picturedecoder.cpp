@@ -2,6 +2,7 @@
 // pixels only where the target has room for them, with the picture or, when the consumer was
 // quicker, at the end.
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -197,7 +198,10 @@ void tst_PictureDecoder::stress()
     const int count = int(m_tinyPaths.size());
 
     for (int round = 0; round < 3; ++round) {
-        PictureDecoder decoder(m_tinyPaths, threads);
+        PictureDecoder decoder(m_tinyPaths, threads, [](const PictureRead &found) {
+            return QImage(found.size, found.format);
+        });
+        std::map<int, QImage> pixels;
         const int last = taking == "stopped early" ? round * count / 4 : count - 1;
         for (int index = 0; index <= last; ++index) {
             // Gaps of every length, from one entry to well past the workers' window.
@@ -205,8 +209,19 @@ void tst_PictureDecoder::stress()
                 index += (index * 7 + round) % 11 == 0 ? 1 + index % 300 : index % 3;
             if (index >= count)
                 break;
-            QCOMPARE(decoder.Take(index), m_tinyPictures[index]);
+            const PictureRead read = decoder.Take(index);
+            QCOMPARE(read.Readable(), !m_tinyPictures[index].isNull());
+            if (read.Readable())
+                QCOMPARE(read.size, m_tinyPictures[index].size());
+            if (!read.pixels.isNull())
+                pixels[index] = read.pixels;
         }
+        for (auto &[index, late] : decoder.Finish()) {
+            QVERIFY(!pixels.contains(index));
+            pixels[index] = late;
+        }
+        for (const auto &[index, image] : pixels)
+            QCOMPARE(image, m_tinyPictures[index]);
     }
 }
 
