@@ -152,6 +152,7 @@ void TScrollBox::paintEvent(QPaintEvent *event)
         frame.backgroundColor = viewport()->palette().color(viewport()->backgroundRole());
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
     }
+    emit Painted(true);
 }
 
 void TScrollBox::resizeEvent(QResizeEvent *event)

@@ -45,6 +45,11 @@ public:
     std::vector<TControl *> Pictures() const;
     QAccessibleInterface *AccessibleItem(TControl *picture);
 
+signals:
+    // After each paint: complete when every control in the exposed area was drawn with its
+    // real pixels, none left for later.
+    void Painted(bool complete);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
