@@ -27,16 +27,11 @@
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
 #include "platform/gallery/TScrollBox.h"
-#include "platform/pictures/PictureArena.h"
-#include "platform/pictures/PictureDecoder.h"
-#include "platform/pictures/PictureFile.h"
-#include "platform/pictures/PictureStore.h"
+#include "platform/pictures/GalleryPictures.h"
 
 namespace {
 
 const QString CopiedNotice = QStringLiteral("Copied to clipboard");
-// A load reads pixels ahead for the screens a user meets first; the rest wait for a paint.
-constexpr int ScreensReadAhead = 4;
 
 // The window that a cell's picture reports to.
 TMainForm *OwnerForm(const TControl *control)
@@ -78,7 +73,7 @@ const QCursor &DragCursor()
 
 // ---- TCombo ----------------------------------------------------------------------------------
 
-TCombo::TCombo(TMainForm &Owner)
+TCombo::TCombo(TMainForm &Owner, int Entry)
     : _Image(std::make_unique<TImage>(&Owner)), _Label(std::make_unique<TLabel>(&Owner)),
       FileName(Owner.LoadName)
 {
@@ -88,7 +83,7 @@ TCombo::TCombo(TMainForm &Owner)
     // Any failure from here on leaves the cell as far as it was built, without a word.
     try {
         _Image->SetAutoSize(true);
-        Owner.LoadPicture(*_Image);
+        Owner.LoadPicture(*_Image, Entry);
         if (_Image->Empty())
             return;
         Setup(1);
@@ -278,7 +273,7 @@ void TMainForm::ClearClick()
 {
     ClearCells();
     // An empty gallery holds no memory for pictures.
-    m_pictureMemory.reset();
+    m_pictures.Clear(true);
     update();
 }
 
@@ -363,7 +358,7 @@ void TMainForm::DestroyCells()
     // From the last made to the first, so that each leaves the gallery from its end.
     while (!Combos.isEmpty())
         delete Combos.takeLast();
-    m_pictures.reset();
+    m_pictures.Clear(false);
 }
 
 void TMainForm::ClearCells()
@@ -380,62 +375,44 @@ void TMainForm::LoadClick()
     YPos = CellY;
     ClearCells();
     // The whole list first, in one pass over the folder, so that pictures can be read ahead.
-    const std::vector<DirEntry> entries =
-        DirSearch(JoinPath(LoadDir, QLatin1Char('*') + LoadExt), faAnyFile);
-    std::vector<QString> paths;
-    paths.reserve(entries.size());
-    for (const DirEntry &entry : entries)
-        paths.push_back(entry.Openable() ? JoinPath(LoadDir, entry.Name) : QString());
-    // Memory that held the last load's pictures costs no page faults and no clearing by the
-    // system when it holds the next one's.
-    if (!m_pictureMemory || m_pictureMemory->Capacity() != PictureBudget)
-        m_pictureMemory = PictureArena::Create(PictureBudget);
-    m_pictures = std::make_unique<PictureStore>(m_pictureMemory);
-    m_decoder =
-        std::make_unique<PictureDecoder>(std::move(paths), DecodeThreads, m_pictures->Target());
-    const auto done = qScopeGuard([this] { m_decoder.reset(); });
-    for (m_entry = 0; m_entry < int(entries.size()); ++m_entry) {
-        LoadName = entries[m_entry].Name;
-        AddCell();
-    }
-    for (auto &[entry, pixels] : m_decoder->Finish())
-        m_pictures->Give(entry, std::move(pixels));
-    // The gallery opens on its first screen, and every return to the top shows it again.
-    for (const TCombo *cell : std::as_const(Combos)) {
-        if (cell->_Image->Top() < Display->viewport()->height())
-            cell->_Image->KeepInMemory();
-    }
+    LoadEntries(DirSearch(JoinPath(LoadDir, QLatin1Char('*') + LoadExt), faAnyFile));
     Loading->setText(QLatin1Char(' ') + QString::number(Combos.size()) + QStringLiteral(" [")
                      + LoadExt + QStringLiteral("] Loaded"));
 }
 
-void TMainForm::AddCell()
+void TMainForm::LoadEntries(const std::vector<DirEntry> &entries)
+{
+    std::vector<QString> paths;
+    paths.reserve(entries.size());
+    for (const DirEntry &entry : entries)
+        paths.push_back(entry.Openable() ? JoinPath(LoadDir, entry.Name) : QString());
+    const int first = m_pictures.BeginLoad(
+        std::move(paths), {DecodeThreads, PictureBudget, Display->viewport()->height()});
+    const auto done = qScopeGuard([this] { m_pictures.EndLoad(); });
+    for (int i = 0; i < int(entries.size()); ++i) {
+        LoadName = entries[i].Name;
+        AddCell(first + i);
+    }
+}
+
+void TMainForm::AddCell(int Entry)
 {
     Loading->setText(QStringLiteral(" Loading ") + LoadName);
     // Once a frame, and whenever this thread is to wait on the picture or read it itself, so
     // that a slow file is named while it is read.
-    if (m_statusRepaint.Due() || !(m_decoder && m_decoder->Ready(m_entry)))
+    if (m_statusRepaint.Due() || !m_pictures.Ready(Entry))
         Loading->repaint();
-    auto cell = std::make_unique<TCombo>(*this);
-    // Pixels are read ahead for the first screens only; further down, the paint reads them.
-    if (m_decoder && cell->_Image->Top() >= ScreensReadAhead * Display->viewport()->height())
-        m_decoder->StopAhead();
+    auto cell = std::make_unique<TCombo>(*this, Entry);
+    if (!cell->_Image->Empty())
+        m_pictures.Placed(Entry, cell->_Image->Top());
     Combos.append(cell.get());
     cell.release();
 }
 
-void TMainForm::LoadPicture(TImage &image)
+void TMainForm::LoadPicture(TImage &image, int Entry)
 {
-    if (!m_decoder) {
-        image.SetPicture(ReadPictureFile(LoadName));
-        return;
-    }
-    PictureRead read = m_decoder->Take(m_entry);
-    const bool readable = read.Readable();
-    // Every entry has its place in the store, so that the store's index is the entry's.
-    const int index = m_pictures->Add(m_decoder->Path(m_entry), std::move(read));
-    if (readable)
-        image.SetPicture(*m_pictures, index);
+    if (m_pictures.Take(Entry))
+        image.SetPicture(m_pictures, Entry);
 }
 
 QString TMainForm::CellPath(const TCombo &cell) const

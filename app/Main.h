@@ -8,11 +8,10 @@
 #include <QString>
 
 #include "platform/gallery/FrameThrottle.h"
+#include "platform/pictures/GalleryPictures.h"
 #include "ui_TMainForm.h"
 
-class PictureArena;
-class PictureDecoder;
-class PictureStore;
+struct DirEntry;
 class QTimer;
 class TAboutBoxWZ;
 class TControl;
@@ -24,9 +23,10 @@ class TMainForm;
 class TCombo
 {
 public:
-    // Makes the cell for the file named by the main window's LoadName and places it at the
-    // cursor. A picture that cannot be read leaves a blank cell that takes no slot.
-    explicit TCombo(TMainForm &Owner);
+    // Makes the cell for the file named by the main window's LoadName, the gallery's entry
+    // Entry, and places it at the cursor. A picture that cannot be read leaves a blank cell
+    // that takes no slot.
+    TCombo(TMainForm &Owner, int Entry);
 
     // Mode 0 places, sizes and advances the cursor; 1 only places; 2 only sizes and advances.
     void Setup(qint16 Mode);
@@ -63,14 +63,14 @@ public:
     void ResetLayout();
     void Relayout();
     void ClearCells();
-    void AddCell();
+    void AddCell(int Entry);
+    // Makes the cells of entries, found in LoadDir, in their order: the load after its search.
+    void LoadEntries(const std::vector<DirEntry> &entries);
 
-    // Gives image the picture of the cell being made, none when it cannot be read: while a
-    // folder loads, read ahead from it and kept in the gallery's store; else the file named
-    // LoadName, from the current directory.
-    void LoadPicture(TImage &image);
-    // The pictures of the gallery's cells, from the last load on; nullptr before it.
-    const PictureStore *Pictures() const { return m_pictures.get(); }
+    // Gives image the picture of the gallery's entry, none when it cannot be read.
+    void LoadPicture(TImage &image, int Entry);
+    // The pictures of the gallery's cells.
+    const GalleryPictures *Pictures() const { return &m_pictures; }
     // The real path of a cell's file: the loaded folder and the name the search found.
     QString CellPath(const TCombo &cell) const;
 
@@ -100,11 +100,6 @@ private:
     const TCombo *CellOf(const TControl *image) const;
 
     FrameThrottle m_statusRepaint;
-    // Made by each load, and gone after the cells that show its pictures.
-    std::unique_ptr<PictureStore> m_pictures;
-    // Where the pictures are kept, from one load to the next until a Clear.
-    std::shared_ptr<PictureArena> m_pictureMemory;
-    // While a folder loads: its pictures, read ahead, and the entry whose cell is being made.
-    std::unique_ptr<PictureDecoder> m_decoder;
-    int m_entry = 0;
+    // The cells' pictures; every cell that shows one is gone before it.
+    GalleryPictures m_pictures;
 };

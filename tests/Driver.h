@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QString>
+#include <QStringList>
 
 #include "app/Main.h"
+#include "platform/files/DirSearch.h"
 #include "platform/forms/ModalForm.h"
 
 // Drives the main window without a user, for the tests, the benchmark and the probe.
@@ -37,4 +40,18 @@ inline void SizeDisplayTo(TMainForm &form, int width)
         form.resize(form.width() + width - form.Display->width(), form.height());
         QCoreApplication::processEvents();
     }
+}
+
+// Makes the cells of the files named, in that order, as a load makes them after its search:
+// from LoadDir, or from the current directory while that is empty.
+inline void LoadNamed(TMainForm &form, const QStringList &names)
+{
+    const QString dir = form.LoadDir;
+    if (dir.isEmpty())
+        form.LoadDir = QDir::currentPath();
+    std::vector<DirEntry> entries;
+    for (const QString &name : names)
+        entries.push_back({name, QFile::encodeName(name)});
+    form.LoadEntries(entries);
+    form.LoadDir = dir;
 }

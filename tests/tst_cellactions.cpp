@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "Driver.h"
 #include "ModalCatcher.h"
 #include "PaintRecorder.h"
 #include "Recorder.h"
@@ -27,11 +28,9 @@ void MakeCells(TMainForm &form, const Sandbox &box, const QStringList &names)
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.LoadDir = box.Path();
     form.LoadExt = QStringLiteral(".bmp");
-    for (const QString &name : names) {
+    for (const QString &name : names)
         box.Picture(name, name.startsWith(QLatin1String("broken")) ? QSize() : QSize(40, 40));
-        form.LoadName = name;
-        form.AddCell();
-    }
+    LoadNamed(form, names);
     form.Loading->setText(Loaded);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "Driver.h"
 #include "Forms.h"
 #include "ModalCatcher.h"
 #include "Sandbox.h"
@@ -142,8 +143,7 @@ void tst_HighDpi::galleryPicture()
     TMainForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.LoadName = QStringLiteral("checks.bmp");
-    form.AddCell();
+    LoadNamed(form, {QStringLiteral("checks.bmp")});
     QCoreApplication::processEvents();
     QVERIFY(ShowsCrisp(form.Display->viewport()->grab().toImage(), checks));
 }

@@ -140,11 +140,12 @@ void tst_Layout::placement()
         SetManual(manual);
         form.ResetLayout();
     }
+    QStringList names;
     for (int i = 0; i < pictures.size(); ++i) {
-        form.LoadName = QStringLiteral("p%1.bmp").arg(i);
-        sandbox.Picture(form.LoadName, pictures[i]);
-        form.AddCell();
+        names << QStringLiteral("p%1.bmp").arg(i);
+        sandbox.Picture(names.last(), pictures[i]);
     }
+    LoadNamed(form, names);
     if (relayout)
         form.Relayout();
 
@@ -159,9 +160,8 @@ void tst_Layout::automaticPitchAfterCells()
     Sandbox sandbox;
     TMainForm form;
     SizeDisplayTo(form, 472);
-    form.LoadName = QStringLiteral("big.bmp");
-    sandbox.Picture(form.LoadName, {64, 64});
-    form.AddCell();
+    sandbox.Picture(QStringLiteral("big.bmp"), {64, 64});
+    LoadNamed(form, {QStringLiteral("big.bmp")});
     QCOMPARE(CellW, qint16(64));
     QCOMPARE(CellH, qint16(79));
     QCOMPARE(ImgW, qint16(64));
@@ -184,9 +184,8 @@ void tst_Layout::captionSitsAboveItsPicture()
     SizeDisplayTo(form, 472);
     SetManual({10, 10, 80, 80, 7, 20, 64, 64});
     form.ResetLayout();
-    form.LoadName = QStringLiteral("a.bmp");
-    sandbox.Picture(form.LoadName, {16, 16});
-    form.AddCell();
+    sandbox.Picture(QStringLiteral("a.bmp"), {16, 16});
+    LoadNamed(form, {QStringLiteral("a.bmp")});
     const TCombo &cell = *form.Combos.first();
     QCOMPARE(cell._Label->BoundsRect().topLeft(), QPoint(17, 10));
     QCOMPARE(cell._Image->BoundsRect().topLeft(), QPoint(17, 30));

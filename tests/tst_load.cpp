@@ -253,8 +253,7 @@ void tst_Load::nameThatIsNotUtf8()
     QVERIFY(bad._Label->Caption().isEmpty());
     QCOMPARE(form.CellPath(bad), sandbox.Path() + QStringLiteral("/bad\uFFFD.bmp"));
     // A later cell made by hand reads its file again.
-    form.LoadName = QStringLiteral("pic.bmp");
-    form.AddCell();
+    LoadNamed(form, {QStringLiteral("pic.bmp")});
     QVERIFY(!form.Combos.last()->_Image->Empty());
 }
 

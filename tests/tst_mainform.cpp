@@ -203,9 +203,8 @@ void tst_MainForm::captions()
 
     Sandbox sandbox;
     TMainForm form;
-    form.LoadName = name;
     sandbox.Picture(name, {16, 16}, Qt::red, name.endsWith("ico") ? "ICO" : "BMP");
-    form.AddCell();
+    LoadNamed(form, {name});
     const TLabel &label = *form.Combos.first()->_Label;
     QCOMPARE(label.Caption(), caption);
     QCOMPARE(label.Font().family(), QStringLiteral("MSSansSerif"));
@@ -219,11 +218,9 @@ void tst_MainForm::brokenPictureGivesBlankCell()
     Sandbox sandbox;
     TMainForm form;
     form.show();
-    for (const QString name : {"good.bmp", "broken.bmp", "next.bmp"}) {
-        form.LoadName = name;
+    for (const QString name : {"good.bmp", "broken.bmp", "next.bmp"})
         sandbox.Picture(name, name == QLatin1String("broken.bmp") ? QSize() : QSize(32, 32));
-        form.AddCell();
-    }
+    LoadNamed(form, {"good.bmp", "broken.bmp", "next.bmp"});
     QCOMPARE(form.Combos.size(), 3);
     const TCombo &blank = *form.Combos[1];
     QVERIFY(blank._Image->Empty());
@@ -245,11 +242,9 @@ void tst_MainForm::clear()
 {
     Sandbox sandbox;
     TMainForm form;
-    for (const QString name : {"a.bmp", "b.bmp"}) {
-        form.LoadName = name;
+    for (const QString name : {"a.bmp", "b.bmp"})
         sandbox.Picture(name, {20, 20});
-        form.AddCell();
-    }
+    LoadNamed(form, {"a.bmp", "b.bmp"});
     form.Loading->setText(QStringLiteral(" 2 [.bmp] Loaded"));
     const int xBefore = XPos;
     form.ClearSpdBtn->click();

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "Driver.h"
 #include "ModalCatcher.h"
 #include "Sandbox.h"
 #include "app/Main.h"
@@ -67,11 +68,9 @@ struct Gallery {
     {
         form.show();
         Apply(Manual);
-        for (const QString name : {"a.bmp", "b.bmp", "c.bmp"}) {
-            form.LoadName = name;
+        for (const QString name : {"a.bmp", "b.bmp", "c.bmp"})
             sandbox.Picture(name, {16, 16});
-            form.AddCell();
-        }
+        LoadNamed(form, {"a.bmp", "b.bmp", "c.bmp"});
         form.Relayout();
     }
     // Moves the second cell away: only a re-layout puts it back.

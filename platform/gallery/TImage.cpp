@@ -5,31 +5,31 @@
 
 #include <QPainter>
 
-#include "platform/pictures/PictureStore.h"
+#include "platform/pictures/GalleryPictures.h"
 
 QImage TImage::Picture() const
 {
-    return m_store ? m_store->Pixels(m_index) : m_picture;
+    return m_pictures ? m_pictures->Pixels(m_entry) : m_picture;
 }
 
 QSize TImage::PictureSize() const
 {
-    return m_store ? m_store->Size(m_index) : m_picture.size();
+    return m_pictures ? m_pictures->Size(m_entry) : m_picture.size();
 }
 
 void TImage::SetPicture(QImage picture)
 {
     m_picture = std::move(picture);
-    m_store = nullptr;
-    m_index = -1;
+    m_pictures = nullptr;
+    m_entry = -1;
     PictureChanged();
 }
 
-void TImage::SetPicture(PictureStore &store, int index)
+void TImage::SetPicture(GalleryPictures &pictures, int entry)
 {
     m_picture = QImage();
-    m_store = &store;
-    m_index = index;
+    m_pictures = &pictures;
+    m_entry = entry;
     PictureChanged();
 }
 
@@ -63,16 +63,10 @@ void TImage::FitPictureInto(int width, int height)
     SetSize(std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
 }
 
-void TImage::KeepInMemory() const
-{
-    if (m_store)
-        m_store->Keep(m_index);
-}
-
 void TImage::Prepare() const
 {
-    if (m_store)
-        m_store->Want(m_index);
+    if (m_pictures)
+        m_pictures->Want(m_entry);
 }
 
 void TImage::Paint(QPainter &painter) const

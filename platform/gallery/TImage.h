@@ -4,7 +4,7 @@
 
 #include "platform/gallery/TControl.h"
 
-class PictureStore;
+class GalleryPictures;
 
 // The picture control: shows a picture and sizes itself to it when AutoSize is on.
 class TImage : public TControl
@@ -12,17 +12,16 @@ class TImage : public TControl
 public:
     explicit TImage(QObject *owner) : TControl(owner, {0, 0, 105, 105}) {}
 
-    // The pixels; those of a picture in a store are read again from its file when they are
+    // The pixels; those of a gallery's picture are read again from its file when they are
     // not in memory, and are null when the file no longer gives the picture.
     QImage Picture() const;
-    bool Empty() const { return !m_store && m_picture.isNull(); }
+    bool Empty() const { return !m_pictures && m_picture.isNull(); }
     // A picture of the control's own.
     void SetPicture(QImage picture);
-    // Picture index of store, which must outlive the control or give it another picture.
-    void SetPicture(PictureStore &store, int index);
+    // The picture of a gallery's entry; the gallery's pictures must outlive the control or
+    // give it another picture.
+    void SetPicture(GalleryPictures &pictures, int entry);
     QSize PictureSize() const;
-    // Keeps a store's picture in memory for good, while the store's budget has room.
-    void KeepInMemory() const;
 
     bool AutoSize() const { return m_autoSize; }
     // Setting it takes effect at once, also when it was on already: a non-empty picture gives
@@ -40,7 +39,7 @@ private:
     void PictureChanged();
 
     QImage m_picture;
-    PictureStore *m_store = nullptr;
-    int m_index = -1;
+    GalleryPictures *m_pictures = nullptr;
+    int m_entry = -1;
     bool m_autoSize = false;
 };

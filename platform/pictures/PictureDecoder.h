@@ -38,6 +38,8 @@ public:
     PictureRead Take(int index);
     // Whether Take(index) would return at once, without waiting or reading the file itself.
     bool Ready(int index) const;
+    // Whether the picture taken at index still has its pixels on their way, until Finish.
+    bool Coming(int index) const { return m_slots && m_slots[index].taken; }
     // From now on plain bitmaps' pixels are left in their files: what the workers have begun
     // reading is dropped, and later ones are read for their headers alone.
     void StopAhead();

@@ -1,28 +1,10 @@
 #include "platform/pictures/PictureStore.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 
 #include "platform/pictures/PictureArena.h"
 #include "platform/pictures/TaskGroup.h"
-
-namespace {
-
-constexpr qint64 MiB = 1024 * 1024;
-
-} // namespace
-
-qint64 ConfiguredPictureBudget()
-{
-    bool ok = false;
-    const qint64 mebibytes = qEnvironmentVariable("VISTARO_PICTURE_BUDGET_MB").toLongLong(&ok);
-    if (ok && mebibytes >= 0 && mebibytes <= (qint64(1) << 40))
-        return mebibytes * MiB;
-    const qint64 physical = qint64(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
-    return physical > 0 ? std::min(256 * MiB, physical / 8) : 256 * MiB;
-}
 
 struct PictureStore::Job {
     int index;
@@ -46,15 +28,20 @@ qint64 PictureStore::Bytes() const
     return m_arena ? m_arena->Used() : 0;
 }
 
-int PictureStore::Add(const QString &path, PictureRead read)
+int PictureStore::Add(const QString &path, PictureRead read, bool coming)
 {
     const int index = int(m_entries.size());
     Entry &entry = m_entries.emplace_back();
     entry.path = path;
-    entry.broken = !read.Readable();
+    if (!read.Readable())
+        entry.state = PictureState::Unreadable;
+    else if (coming)
+        entry.state = PictureState::SizeKnown;
+    else
+        entry.state = read.pixels.isNull() ? PictureState::LeftInFile : PictureState::InMemory;
     entry.read = std::move(read);
     // Never painted: the first to go, the latest of them before the earlier ones.
-    if (InMemory(m_entries.back()))
+    if (InMemory(entry))
         Queue(index, true);
     return index;
 }
@@ -62,10 +49,11 @@ int PictureStore::Add(const QString &path, PictureRead read)
 void PictureStore::Give(int index, QImage pixels)
 {
     Entry &entry = m_entries[index];
-    if (entry.broken || InMemory(entry))
+    if (entry.state != PictureState::SizeKnown)
         return;
     entry.read.pixels = std::move(pixels);
-    if (!entry.kept)
+    entry.state = entry.read.pixels.isNull() ? PictureState::LeftInFile : PictureState::InMemory;
+    if (InMemory(entry))
         Queue(index, true);
 }
 
@@ -91,7 +79,9 @@ void PictureStore::Unqueue(Entry &entry)
 void PictureStore::Keep(int index)
 {
     Entry &entry = m_entries[index];
-    entry.kept = true;
+    if (entry.state != PictureState::InMemory)
+        return;
+    entry.state = PictureState::Kept;
     Unqueue(entry);
 }
 
@@ -104,7 +94,7 @@ void PictureStore::Want(int index)
         m_passing.clear();
     }
     Entry &entry = m_entries[index];
-    if (entry.batch == m_batch || entry.broken)
+    if (entry.batch == m_batch || Blank(entry))
         return;
     entry.batch = m_batch;
     m_wanted.push_back(index);
@@ -116,7 +106,7 @@ QImage PictureStore::Pixels(int index)
     // Painted without being wanted first, or once more after its batch was read: a batch of
     // its own.
     if (entry.batch != m_batch
-        || (m_fetched && !InMemory(entry) && !entry.broken && !m_passing.count(index)))
+        || (m_fetched && !InMemory(entry) && !Blank(entry) && !m_passing.count(index)))
         Want(index);
     if (!m_wanted.empty())
         Fetch();
@@ -140,6 +130,7 @@ bool PictureStore::DropOne()
         return false;
     Unqueue(entry);
     entry.read.pixels = QImage();
+    entry.state = PictureState::LeftInFile;
     return true;
 }
 
@@ -179,11 +170,11 @@ void PictureStore::Fetch()
     for (Job &job : jobs) {
         Entry &entry = m_entries[job.index];
         if (job.target.isNull()) {
-            entry.broken = true;
+            entry.state = PictureState::Changed;
         } else if (job.kept) {
             entry.read.pixels = std::move(job.target);
-            if (!entry.kept)
-                Queue(job.index, false);
+            entry.state = PictureState::InMemory;
+            Queue(job.index, false);
         } else {
             m_passing.emplace(job.index, std::move(job.target));
         }

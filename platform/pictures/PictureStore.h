@@ -8,19 +8,17 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/pictures/GalleryPictures.h"
 #include "platform/pictures/PictureFile.h"
 
 class PictureArena;
-
-// The memory for a gallery's pictures: VISTARO_PICTURE_BUDGET_MB mebibytes when that is set
-// to a whole number, else 256 MiB, or an eighth of the physical memory if that is less.
-qint64 ConfiguredPictureBudget();
 
 // The pictures of one gallery, in memory within a budget, the capacity of the arena they are
 // made in (none at all without one): beyond it a picture keeps its size and kind, and its
 // pixels are read again from its file when it is painted. Pictures leave
 // memory least recently painted first, never painted ones first of all, and the ones kept for
-// good never. Belongs to the thread that made it, but for Target.
+// good never. Each picture's PictureState is kept here; only GalleryPictures calls the store.
+// Belongs to the thread that made it, but for Target.
 class PictureStore
 {
 public:
@@ -34,13 +32,15 @@ public:
     // budget has room for it, else none. The target is safe on any thread.
     PictureTarget Target() const;
 
-    // Adds a picture as the load read it, its pixels in memory or not; returns its index. One
-    // that cannot be read is never shown.
-    int Add(const QString &path, PictureRead read);
-    // The pixels of a picture added without them, read since.
+    // Adds a picture as the load read it, its pixels in memory or not, or still coming; returns
+    // its index. One that cannot be read is never shown.
+    int Add(const QString &path, PictureRead read, bool coming = false);
+    // The pixels of a picture added as coming, read since; null when they were left in the file.
     void Give(int index, QImage pixels);
     QSize Size(int index) const;
-    // Keeps the picture in memory for good, while the budget has room.
+    PictureState State(int index) const { return m_entries[index].state; }
+    int Count() const { return int(m_entries.size()); }
+    // Keeps a picture in memory for good.
     void Keep(int index);
     // The picture is about to be painted: those wanted together that are not in memory are
     // read together, on all cores, at the first Pixels call after.
@@ -56,15 +56,21 @@ private:
     struct Entry {
         QString path;
         PictureRead read;
-        bool kept = false;
-        bool broken = false;
+        PictureState state = PictureState::Unread;
         quint64 batch = 0; // the last batch that wanted it
         bool queued = false;
         std::list<int>::iterator place; // in m_droppable, when queued
     };
     struct Job;
 
-    bool InMemory(const Entry &entry) const { return !entry.read.pixels.isNull(); }
+    static bool InMemory(const Entry &entry)
+    {
+        return entry.state == PictureState::InMemory || entry.state == PictureState::Kept;
+    }
+    static bool Blank(const Entry &entry)
+    {
+        return entry.state == PictureState::Changed || entry.state == PictureState::Unreadable;
+    }
     void Fetch();
     void ReadAll(std::vector<Job> &jobs);
     QImage Room(QSize size, QImage::Format format);

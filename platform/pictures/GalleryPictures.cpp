@@ -1,0 +1,131 @@
+#include "platform/pictures/GalleryPictures.h"
+
+#include <unistd.h>
+
+#include "platform/pictures/PictureArena.h"
+#include "platform/pictures/PictureDecoder.h"
+#include "platform/pictures/PictureStore.h"
+
+namespace {
+
+// A load reads pixels ahead for the screens a user meets first; the rest wait for a paint.
+constexpr int ScreensReadAhead = 4;
+constexpr qint64 MiB = 1024 * 1024;
+
+} // namespace
+
+qint64 ConfiguredPictureBudget()
+{
+    bool ok = false;
+    const qint64 mebibytes = qEnvironmentVariable("VISTARO_PICTURE_BUDGET_MB").toLongLong(&ok);
+    if (ok && mebibytes >= 0 && mebibytes <= (qint64(1) << 40))
+        return mebibytes * MiB;
+    const qint64 physical = qint64(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
+    return physical > 0 ? std::min(256 * MiB, physical / 8) : 256 * MiB;
+}
+
+GalleryPictures::GalleryPictures() = default;
+
+GalleryPictures::~GalleryPictures() = default;
+
+int GalleryPictures::BeginLoad(std::vector<QString> paths, const LoadSettings &settings)
+{
+    if (!m_store) {
+        // Memory that held the last load's pictures costs no page faults and no clearing by
+        // the system when it holds the next one's.
+        if (!m_arena || m_arena->Capacity() != settings.budget)
+            m_arena = PictureArena::Create(settings.budget);
+        m_store = std::make_unique<PictureStore>(m_arena);
+    }
+    m_first = m_store->Count();
+    m_screenHeight = settings.screenHeight;
+    m_tops.assign(paths.size(), -1);
+    m_decoder =
+        std::make_unique<PictureDecoder>(std::move(paths), settings.threads, m_store->Target());
+    return m_first;
+}
+
+bool GalleryPictures::Ready(int entry) const
+{
+    return !m_decoder || m_decoder->Ready(entry - m_first);
+}
+
+bool GalleryPictures::Take(int entry)
+{
+    const int index = entry - m_first;
+    // Entries skipped have their places in the store too, so that its index is the entry.
+    while (m_store->Count() < entry)
+        m_store->Add(QString(), PictureRead());
+    PictureRead read = m_decoder->Take(index);
+    const bool readable = read.Readable();
+    m_store->Add(m_decoder->Path(index), std::move(read), m_decoder->Coming(index));
+    return readable;
+}
+
+void GalleryPictures::Placed(int entry, int top)
+{
+    const int index = entry - m_first;
+    m_tops[index] = top;
+    // Pixels are read ahead for the first screens only; further down, the paint reads them.
+    if (top >= ScreensReadAhead * m_screenHeight)
+        m_decoder->StopAhead();
+}
+
+void GalleryPictures::EndLoad()
+{
+    if (!m_decoder)
+        return;
+    for (auto &[index, pixels] : m_decoder->Finish())
+        m_store->Give(m_first + index, std::move(pixels));
+    m_decoder.reset();
+    // The gallery opens on its first screen, and every return to the top shows it again: its
+    // pictures stay in memory, also those the workers had no room for when they read them.
+    std::vector<int> firstScreen;
+    for (int entry = m_first; entry < m_store->Count(); ++entry) {
+        if (m_store->State(entry) == PictureState::SizeKnown)
+            m_store->Give(entry, QImage());
+        if (const int top = m_tops[entry - m_first]; top >= 0 && top < m_screenHeight)
+            firstScreen.push_back(entry);
+    }
+    for (const int entry : firstScreen)
+        m_store->Want(entry);
+    for (const int entry : firstScreen) {
+        m_store->Pixels(entry);
+        m_store->Keep(entry);
+    }
+}
+
+void GalleryPictures::Clear(bool memory)
+{
+    m_decoder.reset();
+    m_store.reset();
+    m_tops.clear();
+    m_first = 0;
+    if (memory)
+        m_arena.reset();
+}
+
+PictureState GalleryPictures::State(int entry) const
+{
+    return m_store && entry < m_store->Count() ? m_store->State(entry) : PictureState::Unread;
+}
+
+QSize GalleryPictures::Size(int entry) const
+{
+    return m_store->Size(entry);
+}
+
+void GalleryPictures::Want(int entry)
+{
+    m_store->Want(entry);
+}
+
+QImage GalleryPictures::Pixels(int entry)
+{
+    return m_store->Pixels(entry);
+}
+
+qint64 GalleryPictures::Bytes() const
+{
+    return m_store ? m_store->Bytes() : 0;
+}

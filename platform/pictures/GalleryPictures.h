@@ -1,0 +1,102 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class PictureArena;
+class PictureDecoder;
+class PictureStore;
+
+// The memory for a gallery's pictures: VISTARO_PICTURE_BUDGET_MB mebibytes when that is set
+// to a whole number, else 256 MiB, or an eighth of the physical memory if that is less.
+qint64 ConfiguredPictureBudget();
+
+// What the gallery holds of one picture. Each picture has one, kept by the store and changed
+// only through GalleryPictures, with the thread named:
+//   Unread     -> SizeKnown   the load takes the entry while a worker still reads its pixels
+//                             (user-interface thread)
+//   Unread     -> InMemory    the load takes the entry with its pixels (user-interface thread)
+//   Unread     -> LeftInFile  the load takes the entry without pixels, for want of room or
+//                             because it lies beyond the screens read ahead (user-interface)
+//   Unread     -> Unreadable  the load found no picture (user-interface thread)
+//   SizeKnown  -> InMemory    the load ends and hands over the pixels its workers read, or
+//   SizeKnown  -> LeftInFile  none (user-interface thread)
+//   InMemory   -> Kept        the load ends with the picture on the first screen (user-interface)
+//   InMemory   -> LeftInFile  a paint needs the room (user-interface thread)
+//   LeftInFile -> InMemory    a paint read it again and had room to keep it (user-interface)
+//   LeftInFile -> Changed     a paint found the file not what the load saw (user-interface)
+// Changed and Unreadable paint blank until the next load.
+enum class PictureState { Unread, SizeKnown, InMemory, Kept, LeftInFile, Changed, Unreadable };
+
+// The pictures of one gallery: the memory they are kept in, the store that keeps them, the
+// load's reading ahead and the paint's reading again, and all of the policy of which pictures
+// are read ahead, which stay in memory and which a paint reads again. Belongs to the
+// user-interface thread; its workers never call back into it.
+//
+// A load, across the units: BeginLoad hands the folder's paths to a PictureDecoder, whose
+// workers read headers, and the pixels of the pictures read whole with them, into pictures
+// the store's Target makes in the arena. The window makes the cells in order; each cell Takes
+// its entry (waiting for its header at most) and reports where it was Placed. Pixels of plain
+// bitmaps are read once their cell is made, and only for the first screens. EndLoad stops the
+// workers, hands their late pixels to the store and keeps the first screen's pictures.
+//
+// Invariants:
+// - The budget is enforced by the arena's capacity: every picture kept is made in it, and the
+//   store makes room only by dropping pictures when the arena refuses one.
+// - No paint runs during a load: the load runs inside its command without going back to the
+//   event loop, so the store is never read while a worker fills it.
+// - Workers never read pixels for entries the consumer skipped: those are dropped when the
+//   next entry is taken.
+// - An entry's index stays the same until Clear, across loads that add to the gallery.
+class GalleryPictures
+{
+public:
+    struct LoadSettings {
+        int threads = 1;      // counting the user-interface thread
+        qint64 budget = 0;    // bytes for pictures in memory
+        int screenHeight = 0; // of the gallery's viewport
+    };
+
+    GalleryPictures();
+    ~GalleryPictures();
+
+    GalleryPictures(const GalleryPictures &) = delete;
+    GalleryPictures &operator=(const GalleryPictures &) = delete;
+
+    // Begins reading paths, an empty one for an entry that must not be opened; returns the
+    // entry of the first of them.
+    int BeginLoad(std::vector<QString> paths, const LoadSettings &settings);
+    // Whether Take(entry) would return at once.
+    bool Ready(int entry) const;
+    // Takes the load's entry, in rising order: whether it holds a picture.
+    bool Take(int entry);
+    // The entry's picture has been placed with its top edge there.
+    void Placed(int entry, int top);
+    // Ends the load begun last.
+    void EndLoad();
+    // Forgets every entry; with memory too, gives the memory back.
+    void Clear(bool memory);
+
+    PictureState State(int entry) const;
+    // The picture's size as the load found it.
+    QSize Size(int entry) const;
+    // The picture is about to be painted: those wanted together are read together.
+    void Want(int entry);
+    // The pixels, read again from the file when they are not in memory; null when the
+    // picture paints blank.
+    QImage Pixels(int entry);
+    // The memory that the pictures in memory take.
+    qint64 Bytes() const;
+
+private:
+    std::shared_ptr<PictureArena> m_arena; // kept from one load to the next until a Clear
+    std::unique_ptr<PictureStore> m_store;
+    std::unique_ptr<PictureDecoder> m_decoder; // while a load runs
+    int m_first = 0;                           // the load's first entry
+    int m_screenHeight = 0;
+    std::vector<int> m_tops; // by entry of the load, -1 for one not placed
+};
