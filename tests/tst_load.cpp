@@ -110,6 +110,8 @@ private slots:
     void statusWhileBusy_data();
     void statusWhileBusy();
     void twoLoadsInARow();
+    void moreThreadsThanTheGlobalPool_data();
+    void moreThreadsThanTheGlobalPool();
     void scrolledGallery_data();
     void scrolledGallery();
     void keepsTheLayoutParameters();
@@ -321,6 +323,40 @@ void tst_Load::twoLoadsInARow()
     QCOMPARE(form.Display->Controls().size(), size_t(4));
     QCOMPARE(form.Loading->text(), QStringLiteral(" 2 [.ico] Loaded"));
     QCOMPARE(form.CellPath(*form.Combos[0]), second.Path() + QStringLiteral("/x.ico"));
+}
+
+void tst_Load::moreThreadsThanTheGlobalPool_data()
+{
+    QTest::addColumn<int>("global"); // Qt's pool, which the raster engine paints on
+    QTest::addColumn<int>("threads");
+
+    QTest::newRow("3 threads, a pool of 2") << 2 << 3;
+    QTest::newRow("16 threads, a pool of 15") << 15 << 16;
+    QTest::newRow("64 threads, a pool of 1") << 1 << 64;
+}
+
+void tst_Load::moreThreadsThanTheGlobalPool()
+{
+    QFETCH(int, global);
+    QFETCH(int, threads);
+
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const auto restore =
+        qScopeGuard([pool, before = pool->maxThreadCount()] { pool->setMaxThreadCount(before); });
+    pool->setMaxThreadCount(global);
+    Sandbox sandbox;
+    MakeBigPictures(sandbox, 40);
+    TMainForm form;
+    form.DecodeThreads = threads;
+    SizeDisplayTo(form, 472);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
+    // The status panel is repainted while the workers read: its paint must not wait on them.
+    for (int load = 0; load < 2; ++load) {
+        form.LoadClick();
+        QCOMPARE(form.Loading->text(), QStringLiteral(" 40 [.bmp] Loaded"));
+        Screen(form, 0);
+    }
 }
 
 void tst_Load::scrolledGallery_data()

@@ -2,8 +2,11 @@
 // pixels only where the target has room for them, with the picture or, when the consumer was
 // quicker, at the end.
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <QtTest>
@@ -22,6 +25,7 @@ private slots:
     void sameAsReadingInOrder();
     void pixelsAfterThePicture();
     void stopsEarly();
+    void destructorStopsTheWorkers();
     void ready_data();
     void ready();
     void stress_data();
@@ -31,12 +35,14 @@ private:
     // Many tiny pictures, made once: what each entry reads as alone, empty for one that must
     // not be opened.
     std::unique_ptr<Sandbox> m_tiny;
+    QThreadPool m_pool;
     std::vector<QString> m_tinyPaths;
     std::vector<QImage> m_tinyPictures;
 };
 
 void tst_PictureDecoder::initTestCase()
 {
+    m_pool.setMaxThreadCount(64);
     m_tiny = std::make_unique<Sandbox>();
     for (int i = 0; i < 5000; ++i) {
         // Some entries are damaged, some must not be opened at all.
@@ -92,9 +98,12 @@ void tst_PictureDecoder::sameAsReadingInOrder()
         for (int i = 0; i < 100; ++i)
             taken << i;
 
-    PictureDecoder decoder(paths, threads, [room](const PictureRead &found) {
-        return room ? QImage(found.size, found.format) : QImage();
-    });
+    PictureDecoder decoder(
+        paths, threads,
+        [room](const PictureRead &found) {
+            return room ? QImage(found.size, found.format) : QImage();
+        },
+        m_pool);
     QMap<int, QImage> pixels;
     for (int index : taken) {
         const QImage expected = paths[index].isEmpty() ? QImage() : ReadPictureFile(paths[index]);
@@ -123,11 +132,14 @@ void tst_PictureDecoder::pixelsAfterThePicture()
                                      sandbox.Picture("b.bmp", {10, 40}, Qt::blue)};
     // The first picture's pixels wait until the consumer has taken its size.
     QSemaphore taken;
-    PictureDecoder decoder(paths, 2, [&](const PictureRead &found) {
-        if (found.size == QSize(30, 20))
-            taken.acquire();
-        return QImage(found.size, found.format);
-    });
+    PictureDecoder decoder(
+        paths, 2,
+        [&](const PictureRead &found) {
+            if (found.size == QSize(30, 20))
+                taken.acquire();
+            return QImage(found.size, found.format);
+        },
+        m_pool);
     QTRY_VERIFY(decoder.Ready(0)); // a worker has it, not this thread
     const PictureRead first = decoder.Take(0);
     QCOMPARE(first.size, QSize(30, 20));
@@ -148,8 +160,38 @@ void tst_PictureDecoder::stopsEarly()
         paths.push_back(sandbox.Picture(QStringLiteral("p%1.bmp").arg(i), {64, 64}));
     // Destroyed after one picture: the work not started is dropped, the rest finished.
     PictureDecoder decoder(
-        paths, 8, [](const PictureRead &found) { return QImage(found.size, found.format); });
+        paths, 8, [](const PictureRead &found) { return QImage(found.size, found.format); },
+        m_pool);
     QCOMPARE(decoder.Take(0).size, QSize(64, 64));
+}
+
+void tst_PictureDecoder::destructorStopsTheWorkers()
+{
+    Sandbox sandbox;
+    std::vector<QString> paths;
+    for (int i = 0; i < 200; ++i)
+        paths.push_back(sandbox.Picture(QStringLiteral("p%1.bmp").arg(i), {8, 8}));
+    // Every read stalls, as on a slow disk, until the gate opens.
+    std::atomic<int> found = 0;
+    std::atomic<bool> open = false;
+    auto decoder = std::make_unique<PictureDecoder>(
+        paths, 4,
+        [&](const PictureRead &picture) {
+            ++found;
+            while (!open)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return QImage(picture.size, picture.format);
+        },
+        m_pool);
+    QTRY_COMPARE(found.load(), 3); // each worker is held by its first read
+    std::thread opener([&open] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        open = true;
+    });
+    decoder.reset();
+    opener.join();
+    // The reads under way end, and no worker begins another.
+    QCOMPARE(found.load(), 3);
 }
 
 void tst_PictureDecoder::ready_data()
@@ -170,7 +212,8 @@ void tst_PictureDecoder::ready()
     std::vector<QString> paths{sandbox.Picture(QStringLiteral("a.bmp"), {8, 8}),
                                sandbox.Picture(QStringLiteral("b.bmp"), {9, 9})};
     PictureDecoder decoder(
-        paths, threads, [](const PictureRead &found) { return QImage(found.size, found.format); });
+        paths, threads, [](const PictureRead &found) { return QImage(found.size, found.format); },
+        m_pool);
     if (ready)
         QTRY_VERIFY(decoder.Ready(0) && decoder.Ready(1));
     else
@@ -198,9 +241,9 @@ void tst_PictureDecoder::stress()
     const int count = int(m_tinyPaths.size());
 
     for (int round = 0; round < 3; ++round) {
-        PictureDecoder decoder(m_tinyPaths, threads, [](const PictureRead &found) {
-            return QImage(found.size, found.format);
-        });
+        PictureDecoder decoder(
+            m_tinyPaths, threads,
+            [](const PictureRead &found) { return QImage(found.size, found.format); }, m_pool);
         std::map<int, QImage> pixels;
         const int last = taking == "stopped early" ? round * count / 4 : count - 1;
         for (int index = 0; index <= last; ++index) {

@@ -18,7 +18,7 @@ constexpr qint64 PictureBytes = 100 * 100 * 4 + 64;
 
 // A folder of pictures, each of its own colour, read into a store as a load reads them.
 struct Folder {
-    Folder(int count, qint64 budget) : store(PictureArena::Create(budget))
+    Folder(int count, qint64 budget) : store(PictureArena::Create(budget), pool)
     {
         for (int i = 0; i < count; ++i) {
             paths << sandbox.Picture(QStringLiteral("p%1.bmp").arg(i), Side,
@@ -46,6 +46,7 @@ struct Folder {
 
     Sandbox sandbox;
     QStringList paths;
+    QThreadPool pool;
     PictureStore store;
 };
 

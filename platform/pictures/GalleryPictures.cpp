@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/pictures/PictureArena.h"
 #include "platform/pictures/PictureDecoder.h"
 #include "platform/pictures/PictureStore.h"
@@ -30,18 +32,21 @@ GalleryPictures::~GalleryPictures() = default;
 
 int GalleryPictures::BeginLoad(std::vector<QString> paths, const LoadSettings &settings)
 {
+    // One count for the load and for the paints after it: the pool's threads and this one.
+    const int threads = std::max(1, settings.threads);
+    m_pool.setMaxThreadCount(threads - 1);
     if (!m_store) {
         // Memory that held the last load's pictures costs no page faults and no clearing by
         // the system when it holds the next one's.
         if (!m_arena || m_arena->Capacity() != settings.budget)
             m_arena = PictureArena::Create(settings.budget);
-        m_store = std::make_unique<PictureStore>(m_arena);
+        m_store = std::make_unique<PictureStore>(m_arena, m_pool);
     }
     m_first = m_store->Count();
     m_screenHeight = settings.screenHeight;
     m_tops.assign(paths.size(), -1);
     m_decoder =
-        std::make_unique<PictureDecoder>(std::move(paths), settings.threads, m_store->Target());
+        std::make_unique<PictureDecoder>(std::move(paths), threads, m_store->Target(), m_pool);
     return m_first;
 }
 
@@ -117,12 +122,13 @@ QSize GalleryPictures::Size(int entry) const
 
 void GalleryPictures::Want(int entry)
 {
-    m_store->Want(entry);
+    if (!m_decoder)
+        m_store->Want(entry);
 }
 
 QImage GalleryPictures::Pixels(int entry)
 {
-    return m_store->Pixels(entry);
+    return m_decoder ? m_store->InMemory(entry) : m_store->Pixels(entry);
 }
 
 qint64 GalleryPictures::Bytes() const

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QThreadPool>
 
 class PictureArena;
 class PictureDecoder;
@@ -47,8 +48,9 @@ enum class PictureState { Unread, SizeKnown, InMemory, Kept, LeftInFile, Changed
 // Invariants:
 // - The budget is enforced by the arena's capacity: every picture kept is made in it, and the
 //   store makes room only by dropping pictures when the arena refuses one.
-// - No paint runs during a load: the load runs inside its command without going back to the
-//   event loop, so the store is never read while a worker fills it.
+// - No paint reads a file during a load: the load runs inside its command without going back
+//   to the event loop, but the status panel's forced repaint may paint the gallery too; that
+//   paint shows what is in memory, and the load's end repaints the gallery.
 // - Workers never read pixels for entries the consumer skipped: those are dropped when the
 //   next entry is taken.
 // - An entry's index stays the same until Clear, across loads that add to the gallery.
@@ -86,13 +88,15 @@ public:
     QSize Size(int entry) const;
     // The picture is about to be painted: those wanted together are read together.
     void Want(int entry);
-    // The pixels, read again from the file when they are not in memory; null when the
-    // picture paints blank.
+    // The pixels, read again from the file when they are not in memory, but during a load;
+    // null when the picture paints blank.
     QImage Pixels(int entry);
     // The memory that the pictures in memory take.
     qint64 Bytes() const;
 
 private:
+    // The threads that read for a load and for a paint, the user-interface thread besides.
+    QThreadPool m_pool;
     std::shared_ptr<PictureArena> m_arena; // kept from one load to the next until a Clear
     std::unique_ptr<PictureStore> m_store;
     std::unique_ptr<PictureDecoder> m_decoder; // while a load runs

@@ -6,9 +6,20 @@
 
 #include "platform/pictures/PictureFile.h"
 
-PictureDecoder::PictureDecoder(std::vector<QString> paths, int threads, PictureTarget target)
+namespace {
+
+// A header comes within microseconds, sooner than a sleep and a wake-up take: the consumer
+// yields this many times before it sleeps.
+constexpr int HeaderSpins = 256;
+// What a worker sleeps when every header is read and no cell has been made since.
+constexpr auto IdleSleep = std::chrono::microseconds(50);
+
+} // namespace
+
+PictureDecoder::PictureDecoder(std::vector<QString> paths, int threads, PictureTarget target,
+                               QThreadPool &pool)
     : m_paths(std::move(paths)), m_target(std::move(target)),
-      m_slots(threads > 1 ? std::make_unique<Slot[]>(m_paths.size()) : nullptr)
+      m_slots(threads > 1 ? std::make_unique<Slot[]>(m_paths.size()) : nullptr), m_workers(pool)
 {
     if (!m_slots)
         return;
@@ -22,7 +33,7 @@ PictureDecoder::~PictureDecoder()
 {
     m_stop = true;
     m_noPixels = true;
-    m_workers.Wait();
+    m_workers.Cancel();
 }
 
 void PictureDecoder::Publish(int index, State state)
@@ -54,7 +65,7 @@ void PictureDecoder::Work()
         if (m_noPixels || m_later >= count)
             return;
         // Every header is read: the next cells are made in microseconds.
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        std::this_thread::sleep_for(IdleSleep);
     }
 }
 
@@ -125,8 +136,7 @@ PictureRead PictureDecoder::Take(int index)
         slot.state == Unread && m_next.compare_exchange_strong(unclaimed, index + 1))
         return m_paths[index].isEmpty() ? PictureRead()
                                         : ReadPicture(m_paths[index], m_buffer, none);
-    // A header comes within microseconds, sooner than a sleep and a wake-up take.
-    for (int spin = 0; spin < 256 && slot.state == Unread; ++spin)
+    for (int spin = 0; spin < HeaderSpins && slot.state == Unread; ++spin)
         std::this_thread::yield();
     if (slot.state == Unread) {
         std::unique_lock lock(m_mutex);
@@ -154,7 +164,7 @@ std::vector<std::pair<int, QImage>> PictureDecoder::Finish()
 {
     m_stop = true;
     m_noPixels = true;
-    m_workers.Wait();
+    m_workers.Cancel();
     std::vector<std::pair<int, QImage>> late;
     for (int i = 0; m_slots && i < m_taken; ++i) {
         Slot &slot = m_slots[i];

@@ -12,10 +12,10 @@
 #include "platform/pictures/PictureFile.h"
 #include "platform/pictures/TaskGroup.h"
 
-// Reads a list of picture files on a pool of threads, ahead of the one being taken, so that
-// decoding runs on every core while the consumer places cells. The workers run through the
-// list without waiting for the consumer, which waits for a picture's header and kind, never
-// for a plain bitmap's pixels: those may come after it took the picture, until Finish. The
+// Reads a list of picture files on a pool of threads (the pictures' own), ahead of the one being
+// taken, so that decoding runs on every core while the consumer places cells. The workers run
+// through the list without waiting for the consumer, which waits for a picture's header and kind,
+// never for a plain bitmap's pixels: those may come after it took the picture, until Finish. The
 // workers read the headers, and every picture that its header's read holds whole; they read a
 // plain bitmap's pixels only once its cell is made, before the next header, until StopAhead.
 // The pixels kept are only those the target has room for. Pictures are taken in list
@@ -25,9 +25,10 @@
 class PictureDecoder
 {
 public:
-    // threads counts the consumer's. An empty path stands for an entry that must not be
-    // opened: it cannot be read.
-    PictureDecoder(std::vector<QString> paths, int threads, PictureTarget target);
+    // threads counts the consumer's; the others run on pool. An empty path stands for an entry
+    // that must not be opened: it cannot be read.
+    PictureDecoder(std::vector<QString> paths, int threads, PictureTarget target,
+                   QThreadPool &pool);
     ~PictureDecoder();
 
     PictureDecoder(const PictureDecoder &) = delete;
@@ -66,8 +67,9 @@ private:
     const PictureTarget m_target;
     const std::unique_ptr<Slot[]> m_slots; // none with one thread
 
-    // A wake-up costs more than a small picture's decoding, so the workers never sleep, and
-    // the consumer sleeps, and is woken, only when it must.
+    // A wake-up costs more than a small picture's decoding, so a worker with nothing to do
+    // sleeps 50 us and looks again rather than wait to be woken; the consumer spins a while
+    // for a header, and sleeps, to be woken, only when it must.
     std::atomic<int> m_next = 0;  // the next entry for a worker to begin
     std::atomic<int> m_later = 0; // the next entry whose pixels a worker may read once made
     std::atomic<int> m_taken = 0; // the next entry for the consumer

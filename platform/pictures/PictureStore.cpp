@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include <QThreadPool>
+
 #include "platform/pictures/PictureArena.h"
 #include "platform/pictures/TaskGroup.h"
 
@@ -12,7 +14,10 @@ struct PictureStore::Job {
     bool kept;     // in the store's memory, else passing
 };
 
-PictureStore::PictureStore(std::shared_ptr<PictureArena> memory) : m_arena(std::move(memory)) {}
+PictureStore::PictureStore(std::shared_ptr<PictureArena> memory, QThreadPool &pool)
+    : m_arena(std::move(memory)), m_pool(pool)
+{
+}
 
 PictureStore::~PictureStore() = default;
 
@@ -41,7 +46,7 @@ int PictureStore::Add(const QString &path, PictureRead read, bool coming)
         entry.state = read.pixels.isNull() ? PictureState::LeftInFile : PictureState::InMemory;
     entry.read = std::move(read);
     // Never painted: the first to go, the latest of them before the earlier ones.
-    if (InMemory(entry))
+    if (IsInMemory(entry))
         Queue(index, true);
     return index;
 }
@@ -53,7 +58,7 @@ void PictureStore::Give(int index, QImage pixels)
         return;
     entry.read.pixels = std::move(pixels);
     entry.state = entry.read.pixels.isNull() ? PictureState::LeftInFile : PictureState::InMemory;
-    if (InMemory(entry))
+    if (IsInMemory(entry))
         Queue(index, true);
 }
 
@@ -106,11 +111,11 @@ QImage PictureStore::Pixels(int index)
     // Painted without being wanted first, or once more after its batch was read: a batch of
     // its own.
     if (entry.batch != m_batch
-        || (m_fetched && !InMemory(entry) && !Blank(entry) && !m_passing.count(index)))
+        || (m_fetched && !IsInMemory(entry) && !Blank(entry) && !m_passing.count(index)))
         Want(index);
     if (!m_wanted.empty())
         Fetch();
-    if (InMemory(entry))
+    if (IsInMemory(entry))
         return entry.read.pixels;
     const auto passing = m_passing.find(index);
     if (passing == m_passing.end())
@@ -118,6 +123,12 @@ QImage PictureStore::Pixels(int index)
     QImage pixels = std::move(passing->second);
     m_passing.erase(passing);
     return pixels;
+}
+
+QImage PictureStore::InMemory(int index) const
+{
+    const Entry &entry = m_entries[index];
+    return IsInMemory(entry) ? entry.read.pixels : QImage();
 }
 
 bool PictureStore::DropOne()
@@ -152,12 +163,12 @@ void PictureStore::Fetch()
     // The pictures painted now go to the back of the queue before any room is made.
     for (const int index : m_wanted) {
         Entry &entry = m_entries[index];
-        if (InMemory(entry) && entry.queued)
+        if (IsInMemory(entry) && entry.queued)
             m_droppable.splice(m_droppable.end(), m_droppable, entry.place);
     }
     for (const int index : m_wanted) {
         const Entry &entry = m_entries[index];
-        if (InMemory(entry))
+        if (IsInMemory(entry))
             continue;
         QImage target = Room(entry.read.size, entry.read.format);
         const bool kept = !target.isNull();
@@ -187,7 +198,7 @@ void PictureStore::ReadAll(std::vector<Job> &jobs)
     if (jobs.empty())
         return;
     // The thread that paints reads too.
-    const int helpers = std::min<int>(int(jobs.size()) - 1, std::max(0, TaskGroup::Threads() - 1));
+    const int helpers = std::min<int>(int(jobs.size()) - 1, m_pool.maxThreadCount());
     if (int(m_buffers.size()) < helpers + 1)
         m_buffers.resize(helpers + 1);
     std::atomic<int> next = 0;
@@ -205,9 +216,10 @@ void PictureStore::ReadAll(std::vector<Job> &jobs)
                          }).pixels;
         }
     };
-    TaskGroup helping;
+    TaskGroup helping(m_pool);
     for (int h = 0; h < helpers; ++h)
         helping.Start([&work, this, h] { work(m_buffers[h + 1]); });
     work(m_buffers[0]);
-    helping.Wait();
+    // Helpers the pool has not begun are not needed any more: this thread did their share.
+    helping.Cancel();
 }

@@ -12,6 +12,7 @@
 #include "platform/pictures/PictureFile.h"
 
 class PictureArena;
+class QThreadPool;
 
 // The pictures of one gallery, in memory within a budget, the capacity of the arena they are
 // made in (none at all without one): beyond it a picture keeps its size and kind, and its
@@ -22,7 +23,8 @@ class PictureArena;
 class PictureStore
 {
 public:
-    explicit PictureStore(std::shared_ptr<PictureArena> memory);
+    // Pictures painted together are read on this thread and as many of pool's as it allows.
+    PictureStore(std::shared_ptr<PictureArena> memory, QThreadPool &pool);
     ~PictureStore();
 
     PictureStore(const PictureStore &) = delete;
@@ -49,6 +51,8 @@ public:
     // no longer gives the same picture (gone, shorter, another size or kind) gives a null
     // image, from then on.
     QImage Pixels(int index);
+    // The pixels while they are in memory, else a null image.
+    QImage InMemory(int index) const;
     // The memory that the pictures in memory take.
     qint64 Bytes() const;
 
@@ -63,7 +67,7 @@ private:
     };
     struct Job;
 
-    static bool InMemory(const Entry &entry)
+    static bool IsInMemory(const Entry &entry)
     {
         return entry.state == PictureState::InMemory || entry.state == PictureState::Kept;
     }
@@ -79,6 +83,7 @@ private:
     void Unqueue(Entry &entry);
 
     std::shared_ptr<PictureArena> m_arena;
+    QThreadPool &m_pool;
     std::vector<Entry> m_entries;
     std::list<int> m_droppable; // pictures in memory that may leave it, the next to go in front
     std::vector<int> m_wanted;
