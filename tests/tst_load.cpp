@@ -127,6 +127,7 @@ private slots:
     void picturesWithinTheBudget();
     void changedFilePaintsBlank_data();
     void changedFilePaintsBlank();
+    void changedFileInMemoryKeepsItsPicture();
 };
 
 void tst_Load::load_data()
@@ -643,6 +644,7 @@ void tst_Load::changedFilePaintsBlank_data()
     QTest::newRow("replaced by a picture of another size") << "b.bmp@40x31";
     QTest::newRow("replaced by what is not a picture") << "b.bmp!";
     QTest::newRow("replaced by a shorter file") << "shorter";
+    QTest::newRow("overwritten by a picture of the same size and kind") << "overwritten";
 }
 
 void tst_Load::changedFilePaintsBlank()
@@ -662,7 +664,9 @@ void tst_Load::changedFilePaintsBlank()
     const QStringList captions = Captions(form);
 
     const QString b = sandbox.PathOf("b.bmp");
-    if (change == QLatin1String("shorter")) {
+    if (change == QLatin1String("overwritten")) {
+        sandbox.Picture("b.bmp", {40, 30}, Qt::red);
+    } else if (change == QLatin1String("shorter")) {
         const QByteArray bytes = ReadAll(b);
         QVERIFY(QFile::remove(b));
         sandbox.File("b.bmp", bytes.chopped(120));
@@ -687,6 +691,22 @@ void tst_Load::changedFilePaintsBlank()
     QCOMPARE(Pictures(form), (QList<bool>{true, true, true}));
     QVERIFY(form.Combos[1]->_Image->OnClick);
     QCOMPARE(form.Loading->text(), QStringLiteral(" 3 [.bmp] Loaded"));
+}
+
+void tst_Load::changedFileInMemoryKeepsItsPicture()
+{
+    Sandbox sandbox;
+    for (const char *name : {"a.bmp", "b.bmp"})
+        sandbox.Picture(name, {40, 30}, QColor::fromHsv(name[0] * 50 % 360, 255, 200));
+    TMainForm form;
+    SizeDisplayTo(form, 472);
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+    const QImage before = Screen(form, 0);
+    // In memory, the pictures are not read again: they show what the load read.
+    sandbox.Picture("a.bmp", {40, 30}, Qt::red);
+    QVERIFY(QFile::remove(sandbox.PathOf("b.bmp")));
+    QCOMPARE(Screen(form, 0), before);
 }
 
 QTEST_MAIN(tst_Load)

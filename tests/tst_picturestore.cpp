@@ -137,7 +137,8 @@ void tst_PictureStore::changedFile_data()
     QTest::addColumn<QString>("change"); // a pattern for MakeEntries, after the file is removed
     QTest::addColumn<bool>("shown");
 
-    QTest::newRow("another picture of the same size") << "p0.bmp@100x100" << true;
+    QTest::newRow("another picture of the same size and kind") << "p0.bmp@100x100" << false;
+    QTest::newRow("the same file, untouched") << "untouched" << true;
     QTest::newRow("gone") << "" << false;
     QTest::newRow("a folder") << "p0.bmp/" << false;
     QTest::newRow("a FIFO") << "p0.bmp|" << false;
@@ -154,7 +155,8 @@ void tst_PictureStore::changedFile()
     Folder folder(1, 0); // nothing in memory: every paint reads the file
     const QString path = folder.paths[0];
     QCOMPARE(folder.store.Pixels(0).size(), Side);
-    if (change == QLatin1String("shorter")) {
+    if (change == QLatin1String("untouched")) {
+    } else if (change == QLatin1String("shorter")) {
         QVERIFY(::truncate(QFile::encodeName(path).constData(), QFileInfo(path).size() - 1) == 0);
     } else {
         QVERIFY(QFile::remove(path));

@@ -53,6 +53,11 @@ RegularFile::RegularFile(const QString &path)
         return;
     }
     m_size = st.st_size;
+    const auto nanoseconds = [](const struct timespec &t) {
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    m_identity = {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                  nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
 }
 
 RegularFile::~RegularFile()

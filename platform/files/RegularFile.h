@@ -3,6 +3,18 @@
 #include <QByteArray>
 #include <QString>
 
+// What tells one file, and one version of it, from another: a file rewritten in place keeps
+// its device and inode, but not its modification and change times.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modified = 0; // nanoseconds since the epoch
+    qint64 changed = 0;
+
+    bool operator==(const FileIdentity &) const = default;
+};
+
 // A file opened for reading only if it is a regular file (after following links): a FIFO or a
 // device named like one is never opened, and its kind is checked again on the open descriptor.
 // Closed when destroyed. Safe to use from any thread, one object per thread.
@@ -22,6 +34,8 @@ public:
     int Descriptor() const { return m_fd; }
     // The size as the file was opened.
     qint64 Size() const { return m_size; }
+    // The open file's identity, as fstat found it when it was opened.
+    const FileIdentity &Identity() const { return m_identity; }
 
     // Up to max bytes from where reading stands, fewer at the end of the file; false on an
     // error of the read.
@@ -34,4 +48,5 @@ private:
     int m_fd = -1;
     State m_state = State::Unreadable;
     qint64 m_size = 0;
+    FileIdentity m_identity;
 };

@@ -97,11 +97,13 @@ void PictureDecoder::ReadFirst(int index, ReadBuffer &buffer)
 void PictureDecoder::ReadLater(int index, ReadBuffer &buffer)
 {
     Slot &slot = m_slots[index];
-    const QSize size = slot.picture.size;
-    const QImage::Format format = slot.picture.format;
+    const PictureRead &before = slot.picture;
     // Rows not read when the load ends are left to the paint.
     const auto same = [&](const PictureRead &found) {
-        return found.size == size && found.format == format ? m_target(found) : QImage();
+        return found.identity == before.identity && found.size == before.size
+                       && found.format == before.format
+                   ? m_target(found)
+                   : QImage();
     };
     slot.picture.pixels = ReadPicture(m_paths[index], buffer, same, &m_noPixels).pixels;
     Publish(index, Done);
@@ -146,12 +148,15 @@ PictureRead PictureDecoder::Take(int index)
     }
     if (slot.state == Done)
         return std::exchange(slot.picture, PictureRead());
-    // Its pixels are still on their way: what was found, but for them.
+    // Its pixels are still on their way: what was found, but for them, which a worker writes
+    // meanwhile.
     slot.taken = true;
     PictureRead found;
     found.size = slot.picture.size;
     found.format = slot.picture.format;
     found.fileSize = slot.picture.fileSize;
+    found.identity = slot.picture.identity;
+    found.plain = slot.picture.plain;
     return found;
 }
 

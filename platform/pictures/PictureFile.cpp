@@ -207,6 +207,7 @@ PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTa
 
     PictureRead read;
     read.fileSize = file.Size();
+    read.identity = file.Identity();
     if (bitmap) {
         const std::optional<BitmapFileHeader> header =
             ReadBitmapFileHeader(QByteArrayView(head, headSize));

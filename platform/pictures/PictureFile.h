@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/files/RegularFile.h"
+
 // Reads a picture file: ".bmp" as a bitmap, ".ico" as an icon (or a PNG, which many icon
 // files are), letter case ignored; nothing else is ever decoded. Only a regular file is
 // opened: a FIFO or device named like a picture never is. Returns a null image on any
@@ -20,7 +22,8 @@ struct PictureRead {
     QSize size;
     QImage::Format format = QImage::Format_Invalid;
     qint64 fileSize = 0;
-    bool plain = false; // a plain bitmap: its pixels can be read at any time, and cannot fail
+    FileIdentity identity; // of the file read, as it was opened
+    bool plain = false;    // a plain bitmap: its pixels can be read at any time, and cannot fail
 
     bool Readable() const { return size.isValid(); }
 };

@@ -207,10 +207,10 @@ void PictureStore::ReadAll(std::vector<Job> &jobs)
             Job &job = jobs[i];
             const Entry &entry = m_entries[job.index];
             const PictureRead &before = entry.read;
-            // The file must give the same picture as at the load, into the target made for it.
+            // The file must be the one the load read, unchanged, and give the same picture.
             job.target = ReadPicture(entry.path, buffer, [&](const PictureRead &found) {
-                             return found.size == before.size && found.format == before.format
-                                            && found.fileSize >= before.fileSize
+                             return found.identity == before.identity && found.size == before.size
+                                            && found.format == before.format
                                         ? std::exchange(job.target, QImage())
                                         : QImage();
                          }).pixels;
