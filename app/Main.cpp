@@ -387,7 +387,8 @@ void TMainForm::LoadEntries(const std::vector<DirEntry> &entries)
     for (const DirEntry &entry : entries)
         paths.push_back(entry.Openable() ? JoinPath(LoadDir, entry.Name) : QString());
     const int first = m_pictures.BeginLoad(
-        std::move(paths), {DecodeThreads, PictureBudget, Display->viewport()->height()});
+        std::move(paths), {DecodeThreads, PictureBudget, Display->viewport()->height(),
+                           AutoMode ? QSize() : QSize(ImgW, ImgH) * Display->devicePixelRatioF()});
     const auto done = qScopeGuard([this] { m_pictures.EndLoad(); });
     for (int i = 0; i < int(entries.size()); ++i) {
         LoadName = entries[i].Name;

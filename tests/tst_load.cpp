@@ -21,7 +21,7 @@
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
 #include "platform/gallery/TScrollBox.h"
-#include "platform/pictures/PictureStore.h"
+#include "platform/pictures/GalleryPictures.h"
 
 namespace {
 
@@ -125,6 +125,7 @@ private slots:
     void corpus();
     void picturesWithinTheBudget_data();
     void picturesWithinTheBudget();
+    void manualModeKeepsPicturesScaled();
     void changedFilePaintsBlank_data();
     void changedFilePaintsBlank();
     void changedFileInMemoryKeepsItsPicture();
@@ -588,17 +589,20 @@ void tst_Load::picturesWithinTheBudget_data()
 {
     QTest::addColumn<qint64>("budget");
     QTest::addColumn<bool>("firstScreenKept");
+    QTest::addColumn<bool>("lastScreenKept"); // room for it besides the first
 
-    QTest::newRow("room for all") << 64 * BigBytes << true;
-    QTest::newRow("room for the first screen and one more") << 5 * BigBytes << true;
-    QTest::newRow("room for one") << BigBytes << false;
-    QTest::newRow("none at all") << qint64(0) << false;
+    QTest::newRow("room for all") << 64 * BigBytes << true << true;
+    QTest::newRow("room for the first screen and any other") << 10 * BigBytes << true << true;
+    QTest::newRow("room for the first screen and one more") << 5 * BigBytes << true << false;
+    QTest::newRow("room for one") << BigBytes << false << false;
+    QTest::newRow("none at all") << qint64(0) << false << false;
 }
 
 void tst_Load::picturesWithinTheBudget()
 {
     QFETCH(qint64, budget);
     QFETCH(bool, firstScreenKept);
+    QFETCH(bool, lastScreenKept);
 
     Sandbox sandbox;
     MakeBigPictures(sandbox, 12);
@@ -628,11 +632,49 @@ void tst_Load::picturesWithinTheBudget()
         QCOMPARE(Screen(form, scroll), expected[i++]);
         QVERIFY(form.Pictures()->Bytes() <= budget);
     });
+    // Room was made for the last screen: what it shows is in memory.
+    const QRect view(form.Display->ToContent({0, 0}), form.Display->viewport()->size());
+    for (int entry = 0; lastScreenKept && entry < form.Combos.size(); ++entry) {
+        if (form.Combos[entry]->_Image->BoundsRect().intersects(view))
+            QVERIFY(form.Pictures()->State(entry) == PictureState::InMemory);
+    }
 
     // With the files gone, what is still in memory shows: the first screen, if it fits.
     for (int n = 0; n < 12; ++n)
         QVERIFY(QFile::remove(sandbox.PathOf(BigName(n))));
     QCOMPARE(Screen(form, 0) == expected.first(), firstScreenKept);
+}
+
+void tst_Load::manualModeKeepsPicturesScaled()
+{
+    Sandbox sandbox;
+    QList<QColor> colours;
+    for (int i = 0; i < 30; ++i) {
+        colours << QColor::fromHsv(i * 12, 255, 200);
+        sandbox.Picture(BigName(i), {600, 400}, colours.last());
+    }
+    TMainForm form;
+    SizeDisplayTo(form, 472);
+    AutoMode = false;
+    CellX = 10, CellY = 10, CellW = 80, CellH = 80, ImgX = 0, ImgY = 15, ImgW = 64, ImgH = 64;
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+    // Each at most at the size it is painted, 64 x 43, with its bookkeeping.
+    const qint64 scaled = 30 * (64 + 64 * 43 * 4);
+    QCoreApplication::processEvents();
+    const int bottom = form.Display->verticalScrollBar()->maximum();
+    for (int step = 0; step <= 4; ++step) {
+        const int scroll = bottom * step / 4;
+        const QImage screen = Screen(form, scroll);
+        QVERIFY(form.Pictures()->Bytes() <= scaled);
+        for (int i = 0; i < form.Combos.size(); ++i) {
+            const QRect rect = form.Combos[i]->_Image->BoundsRect().translated(0, -scroll);
+            QCOMPARE(rect.size(), QSize(64, 43));
+            if (screen.rect().contains(rect))
+                QCOMPARE(screen.pixel(rect.center()), colours[i].rgb());
+        }
+    }
+    QVERIFY(form.Pictures()->Bytes() > 0);
 }
 
 void tst_Load::changedFilePaintsBlank_data()

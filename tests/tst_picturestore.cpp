@@ -68,7 +68,7 @@ private slots:
 void tst_PictureStore::budget_data()
 {
     QTest::addColumn<QByteArray>("setting"); // empty: not set
-    QTest::addColumn<qint64>("bytes");       // -1: the default
+    QTest::addColumn<qint64>("bytes");       // -1: the default; -2: the physical memory
 
     QTest::newRow("not set") << QByteArray() << qint64(-1);
     QTest::newRow("mebibytes") << QByteArray("64") << qint64(64 * 1024 * 1024);
@@ -76,6 +76,7 @@ void tst_PictureStore::budget_data()
     QTest::newRow("not a number") << QByteArray("lots") << qint64(-1);
     QTest::newRow("negative") << QByteArray("-3") << qint64(-1);
     QTest::newRow("a fraction") << QByteArray("1.5") << qint64(-1);
+    QTest::newRow("more than the machine holds") << QByteArray("1099511627776") << qint64(-2);
 }
 
 void tst_PictureStore::budget()
@@ -89,7 +90,7 @@ void tst_PictureStore::budget()
         qputenv("VISTARO_PICTURE_BUDGET_MB", setting);
     const qint64 physical = qint64(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
     const qint64 fallback = std::min<qint64>(256 * 1024 * 1024, physical / 8);
-    QCOMPARE(ConfiguredPictureBudget(), bytes < 0 ? fallback : bytes);
+    QCOMPARE(ConfiguredPictureBudget(), bytes == -2 ? physical : bytes < 0 ? fallback : bytes);
 }
 
 void tst_PictureStore::leavesMemoryInOrder_data()

@@ -1,11 +1,15 @@
 #include "platform/pictures/GalleryPictures.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 
+#include "platform/pictures/MemoryAccount.h"
 #include "platform/pictures/PictureArena.h"
 #include "platform/pictures/PictureDecoder.h"
+#include "platform/pictures/PictureLog.h"
 #include "platform/pictures/PictureStore.h"
 
 namespace {
@@ -14,16 +18,39 @@ namespace {
 constexpr int ScreensReadAhead = 4;
 constexpr qint64 MiB = 1024 * 1024;
 
+// What a load leaves free of the budget for reading: a quarter, up to 64 MiB.
+qint64 ReadingRoom(qint64 capacity)
+{
+    return std::min(capacity / 4, 64 * MiB);
+}
+
 } // namespace
 
 qint64 ConfiguredPictureBudget()
 {
     bool ok = false;
     const qint64 mebibytes = qEnvironmentVariable("VISTARO_PICTURE_BUDGET_MB").toLongLong(&ok);
-    if (ok && mebibytes >= 0 && mebibytes <= (qint64(1) << 40))
-        return mebibytes * MiB;
     const qint64 physical = qint64(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
-    return physical > 0 ? std::min(256 * MiB, physical / 8) : 256 * MiB;
+    if (!ok || mebibytes < 0 || mebibytes > (qint64(1) << 40))
+        return physical > 0 ? std::min(256 * MiB, physical / 8) : 256 * MiB;
+    // More than the machine holds would be mapped, or refused, for nothing.
+    qint64 bytes = mebibytes * MiB;
+    qint64 most = physical > 0 ? physical : bytes;
+    if (struct rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        most = std::min<qint64>(most, qint64(limit.rlim_cur / 2));
+    if (bytes > most) {
+        // Said once, however many windows ask.
+        static std::once_flag told;
+        std::call_once(told, [&] {
+            qCInfo(lcPictures,
+                   "a budget of %lld MiB for pictures is more than this machine can hold: cut to "
+                   "%lld MiB",
+                   mebibytes, most / MiB);
+        });
+        bytes = most;
+    }
+    return bytes;
 }
 
 GalleryPictures::GalleryPictures() = default;
@@ -38,15 +65,26 @@ int GalleryPictures::BeginLoad(std::vector<QString> paths, const LoadSettings &s
     if (!m_store) {
         // Memory that held the last load's pictures costs no page faults and no clearing by
         // the system when it holds the next one's.
-        if (!m_arena || m_arena->Capacity() != settings.budget)
+        if (!m_arena || m_arena->Capacity() != settings.budget) {
+            m_account.reset();
             m_arena = PictureArena::Create(settings.budget);
-        m_store = std::make_unique<PictureStore>(m_arena, m_pool);
+        }
+        if (!m_account)
+            m_account = std::make_unique<MemoryAccount>(m_arena);
+        m_store = std::make_unique<PictureStore>(m_arena, m_pool, m_account.get());
     }
+    m_store->SetBox(settings.box);
+    // A picture kept during the load leaves reading its room.
+    const auto keep = [arena = m_arena, target = m_store->Target()](const PictureRead &found) {
+        if (!arena || arena->Used() > arena->Capacity() - ReadingRoom(arena->Capacity()))
+            return QImage();
+        return target(found);
+    };
     m_first = m_store->Count();
     m_screenHeight = settings.screenHeight;
     m_tops.assign(paths.size(), -1);
     m_decoder =
-        std::make_unique<PictureDecoder>(std::move(paths), threads, m_store->Target(), m_pool);
+        std::make_unique<PictureDecoder>(std::move(paths), threads, keep, m_pool, m_account.get());
     return m_first;
 }
 
@@ -106,8 +144,10 @@ void GalleryPictures::Clear(bool memory)
     m_store.reset();
     m_tops.clear();
     m_first = 0;
-    if (memory)
+    if (memory) {
+        m_account.reset();
         m_arena.reset();
+    }
 }
 
 PictureState GalleryPictures::State(int entry) const

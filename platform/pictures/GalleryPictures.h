@@ -8,6 +8,7 @@
 #include <QString>
 #include <QThreadPool>
 
+class MemoryAccount;
 class PictureArena;
 class PictureDecoder;
 class PictureStore;
@@ -46,8 +47,11 @@ enum class PictureState { Unread, SizeKnown, InMemory, Kept, LeftInFile, Changed
 // workers, hands their late pixels to the store and keeps the first screen's pictures.
 //
 // Invariants:
-// - The budget is enforced by the arena's capacity: every picture kept is made in it, and the
-//   store makes room only by dropping pictures when the arena refuses one.
+// - The budget is enforced by the arena's capacity: every picture kept is made in it, what
+//   reading allocates besides holds as much of its room while it lives (MemoryAccount), and
+//   the store makes room only by dropping pictures when the arena refuses one. A load keeps
+//   pictures in three quarters of it at most, so that reading always finds room.
+// - A picture larger than manual mode's box is kept at the size it is painted, never whole.
 // - No paint reads a file during a load: the load runs inside its command without going back
 //   to the event loop, but the status panel's forced repaint may paint the gallery too; that
 //   paint shows what is in memory, and the load's end repaints the gallery.
@@ -61,6 +65,7 @@ public:
         int threads = 1;      // counting the user-interface thread
         qint64 budget = 0;    // bytes for pictures in memory
         int screenHeight = 0; // of the gallery's viewport
+        QSize box;            // manual mode's, in device pixels; empty in automatic mode
     };
 
     GalleryPictures();
@@ -98,6 +103,7 @@ private:
     // The threads that read for a load and for a paint, the user-interface thread besides.
     QThreadPool m_pool;
     std::shared_ptr<PictureArena> m_arena; // kept from one load to the next until a Clear
+    std::unique_ptr<MemoryAccount> m_account;
     std::unique_ptr<PictureStore> m_store;
     std::unique_ptr<PictureDecoder> m_decoder; // while a load runs
     int m_first = 0;                           // the load's first entry

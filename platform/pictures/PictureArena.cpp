@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <new>
 
 #include <QPixelFormat>
@@ -122,6 +123,16 @@ QImage PictureArena::NewPicture(QSize size, QImage::Format format)
     if (picture.isNull())
         Free(block);
     return picture;
+}
+
+std::shared_ptr<char> PictureArena::NewBytes(qint64 bytes)
+{
+    const qint64 length = RoundUp(std::max<qint64>(bytes, 1), Alignment);
+    const qint64 offset = Take(length);
+    if (offset < 0)
+        return nullptr;
+    return std::shared_ptr<char>(m_base + offset, [arena = shared_from_this(), offset, length](
+                                                      char *) { arena->Give(offset, length); });
 }
 
 void PictureArena::Free(void *block)

@@ -25,7 +25,11 @@ public:
     // A picture of that size and format, its pixels undefined; a null image when the arena has
     // no room left for it.
     QImage NewPicture(QSize size, QImage::Format format);
-    // The bytes that the pictures made here take, with their bookkeeping: at most the capacity.
+    // Bytes made here, until the last copy of the pointer goes; null when the arena has no
+    // room left for them.
+    std::shared_ptr<char> NewBytes(qint64 bytes);
+    // The bytes that the pictures and bytes made here take, with their bookkeeping: at most
+    // the capacity.
     qint64 Used() const;
     qint64 Capacity() const { return m_capacity; }
 

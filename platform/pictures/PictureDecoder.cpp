@@ -17,8 +17,8 @@ constexpr auto IdleSleep = std::chrono::microseconds(50);
 } // namespace
 
 PictureDecoder::PictureDecoder(std::vector<QString> paths, int threads, PictureTarget target,
-                               QThreadPool &pool)
-    : m_paths(std::move(paths)), m_target(std::move(target)),
+                               QThreadPool &pool, MemoryAccount *account)
+    : m_paths(std::move(paths)), m_target(std::move(target)), m_account(account),
       m_slots(threads > 1 ? std::make_unique<Slot[]>(m_paths.size()) : nullptr), m_workers(pool)
 {
     if (!m_slots)
@@ -84,7 +84,7 @@ void PictureDecoder::ReadFirst(int index, ReadBuffer &buffer)
         Publish(index, Known);
         return slot.later || (found.plain && m_noPixels) ? QImage() : m_target(found);
     };
-    const PictureRead read = ReadPicture(m_paths[index], buffer, publish, &m_noPixels);
+    const PictureRead read = ReadPicture(m_paths[index], buffer, publish, &m_noPixels, m_account);
     if (slot.later)
         return;
     if (read.Readable())
@@ -105,7 +105,7 @@ void PictureDecoder::ReadLater(int index, ReadBuffer &buffer)
                    ? m_target(found)
                    : QImage();
     };
-    slot.picture.pixels = ReadPicture(m_paths[index], buffer, same, &m_noPixels).pixels;
+    slot.picture.pixels = ReadPicture(m_paths[index], buffer, same, &m_noPixels, m_account).pixels;
     Publish(index, Done);
 }
 
@@ -123,8 +123,9 @@ PictureRead PictureDecoder::Take(int index)
     // A picture this thread reads keeps no pixels: its paint reads them, on all cores.
     const PictureTarget none = [](const PictureRead &) { return QImage(); };
     if (!m_slots)
-        return m_paths[index].isEmpty() ? PictureRead()
-                                        : ReadPicture(m_paths[index], m_buffer, none);
+        return m_paths[index].isEmpty()
+                   ? PictureRead()
+                   : ReadPicture(m_paths[index], m_buffer, none, nullptr, m_account);
 
     // Entries skipped over are not wanted any more.
     for (int i = m_taken; i < index; ++i) {
@@ -136,8 +137,9 @@ PictureRead PictureDecoder::Take(int index)
     // When the workers are behind, this thread reads the picture itself rather than wait.
     if (int unclaimed = index;
         slot.state == Unread && m_next.compare_exchange_strong(unclaimed, index + 1))
-        return m_paths[index].isEmpty() ? PictureRead()
-                                        : ReadPicture(m_paths[index], m_buffer, none);
+        return m_paths[index].isEmpty()
+                   ? PictureRead()
+                   : ReadPicture(m_paths[index], m_buffer, none, nullptr, m_account);
     for (int spin = 0; spin < HeaderSpins && slot.state == Unread; ++spin)
         std::this_thread::yield();
     if (slot.state == Unread) {

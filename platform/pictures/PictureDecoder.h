@@ -27,8 +27,10 @@ class PictureDecoder
 public:
     // threads counts the consumer's; the others run on pool. An empty path stands for an entry
     // that must not be opened: it cannot be read.
-    PictureDecoder(std::vector<QString> paths, int threads, PictureTarget target,
-                   QThreadPool &pool);
+    // What reading allocates besides the target's pictures is reserved from account, when
+    // given.
+    PictureDecoder(std::vector<QString> paths, int threads, PictureTarget target, QThreadPool &pool,
+                   MemoryAccount *account = nullptr);
     ~PictureDecoder();
 
     PictureDecoder(const PictureDecoder &) = delete;
@@ -65,6 +67,7 @@ private:
 
     const std::vector<QString> m_paths;
     const PictureTarget m_target;
+    MemoryAccount *const m_account;
     const std::unique_ptr<Slot[]> m_slots; // none with one thread
 
     // A wake-up costs more than a small picture's decoding, so a worker with nothing to do

@@ -10,8 +10,10 @@
 #include "platform/files/RegularFile.h"
 #include "platform/pictures/BitmapHeader.h"
 #include "platform/pictures/IconDirectory.h"
+#include "platform/pictures/MemoryAccount.h"
 #include "platform/pictures/PictureBounds.h"
 #include "platform/pictures/PictureLog.h"
+#include "platform/pictures/PictureScale.h"
 #include "platform/pictures/PlainBitmap.h"
 #include "platform/pictures/PngHeader.h"
 #include "platform/pictures/ReaderDecode.h"
@@ -72,7 +74,7 @@ bool PngCanFill(QByteArrayView png, const QString &path)
 // The whole file, of which the buffer holds the first headSize bytes; the buffer itself when
 // the file fits in it. A null array when it cannot be read.
 QByteArray WholeFile(const RegularFile &file, ReadBuffer &buffer, qint64 headSize,
-                     const QString &path)
+                     const QString &path, ReadMemory &memory)
 {
     const qint64 size = file.Size();
     if (size <= ReadBuffer::Capacity) {
@@ -82,46 +84,47 @@ QByteArray WholeFile(const RegularFile &file, ReadBuffer &buffer, qint64 headSiz
         }
         return QByteArray::fromRawData(buffer.Data(), size);
     }
-    QByteArray bytes(size, Qt::Uninitialized);
-    if (file.ReadAt(bytes.data(), size, 0) != size) {
+    char *bytes = memory.NewBytes(size);
+    if (file.ReadAt(bytes, size, 0) != size) {
         LogUnreadable(path);
         return {};
     }
-    return bytes;
+    return QByteArray::fromRawData(bytes, size);
 }
 
 // Every bitmap but a plain one, with Qt's reader.
 QImage DecodeBitmap(const RegularFile &file, ReadBuffer &buffer, qint64 headSize,
-                    const QString &path)
+                    const QString &path, ReadMemory &memory)
 {
     if (file.Size() > MaxBufferedBytes) {
         // Too large to hold twice: decoded from the file itself.
         QFile device;
         if (!device.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
             return {};
-        return DecodeWithReader(device, "bmp", path);
+        return DecodeWithReader(device, "bmp", path, 0, &memory);
     }
-    QByteArray bytes = WholeFile(file, buffer, headSize, path);
+    QByteArray bytes = WholeFile(file, buffer, headSize, path, memory);
     if (bytes.isNull())
         return {};
     QBuffer data(&bytes);
     data.open(QIODevice::ReadOnly);
-    return DecodeWithReader(data, "bmp", path);
+    return DecodeWithReader(data, "bmp", path, 0, &memory);
 }
 
-QImage DecodeIcon(const RegularFile &file, ReadBuffer &buffer, qint64 headSize, const QString &path)
+QImage DecodeIcon(const RegularFile &file, ReadBuffer &buffer, qint64 headSize, const QString &path,
+                  ReadMemory &memory)
 {
     if (file.Size() > MaxBufferedBytes) {
         qCDebug(lcPictures, "%s: too large: %lld bytes", qPrintable(path), file.Size());
         return {};
     }
-    QByteArray bytes = WholeFile(file, buffer, headSize, path);
+    QByteArray bytes = WholeFile(file, buffer, headSize, path, memory);
     if (bytes.isNull())
         return {};
     QBuffer data(&bytes);
     data.open(QIODevice::ReadOnly);
     if (IsPng(bytes))
-        return PngCanFill(bytes, path) ? DecodeWithReader(data, "png", path) : QImage();
+        return PngCanFill(bytes, path) ? DecodeWithReader(data, "png", path, 0, &memory) : QImage();
     const IconDirectory dir = ScanIconDirectory(bytes);
     if (dir.count == 0) {
         qCDebug(lcPictures, "%s: bad header: no image in the file", qPrintable(path));
@@ -130,8 +133,9 @@ QImage DecodeIcon(const RegularFile &file, ReadBuffer &buffer, qint64 headSize, 
     if (!PngCanFill(QByteArrayView(bytes).sliced(dir.bestAt, dir.bestSize), path))
         return {};
     // The reader trusts the header's count; give it the count the file holds.
-    qToLittleEndian<quint16>(quint16(dir.count), bytes.data() + 4);
-    return DecodeWithReader(data, "ico", path, dir.best);
+    // In the read's own memory, which a write through data() would copy.
+    qToLittleEndian<quint16>(quint16(dir.count), const_cast<char *>(bytes.constData()) + 4);
+    return DecodeWithReader(data, "ico", path, dir.best, &memory);
 }
 
 enum class Rows { Read, Stopped, Missing };
@@ -181,8 +185,9 @@ void CopyPixels(const QImage &from, QImage &to)
 } // namespace
 
 PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTarget &target,
-                        const std::atomic<bool> *stop)
+                        const std::atomic<bool> *stop, MemoryAccount *account)
 {
+    ReadMemory memory(account);
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     const QString ext = dot < 0 ? QString() : path.mid(dot + 1).toLower();
     const bool bitmap = ext == QLatin1String("bmp");
@@ -223,6 +228,14 @@ PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTa
             read.pixels = target(read);
             if (read.pixels.isNull())
                 return read;
+            // Scaled down: read at full size first.
+            QImage scaled;
+            if (read.pixels.size() != read.size) {
+                scaled = std::exchange(read.pixels, QImage());
+                read.pixels = memory.NewPicture(read.size, read.format);
+                if (read.pixels.isNull())
+                    return {};
+            }
             switch (ReadRows(file, *plain, buffer, headSize, read.pixels, stop)) {
             case Rows::Read:
                 break;
@@ -234,19 +247,27 @@ PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTa
                 return {};
             }
             read.pixels = WithEveryIndex(std::move(read.pixels));
+            if (!scaled.isNull()) {
+                ScaleInto(read.pixels, scaled);
+                read.pixels = std::move(scaled);
+            }
             return read;
         }
     }
 
-    const QImage decoded = WithEveryIndex(bitmap ? DecodeBitmap(file, buffer, headSize, path)
-                                                 : DecodeIcon(file, buffer, headSize, path));
+    const QImage decoded =
+        WithEveryIndex(bitmap ? DecodeBitmap(file, buffer, headSize, path, memory)
+                              : DecodeIcon(file, buffer, headSize, path, memory));
     if (decoded.isNull())
         return {};
     read.size = decoded.size();
     read.format = decoded.format();
     read.pixels = target(read);
-    if (!read.pixels.isNull())
+    if (read.pixels.size() != read.size && !read.pixels.isNull()) {
+        ScaleInto(decoded, read.pixels);
+    } else if (!read.pixels.isNull()) {
         CopyPixels(decoded, read.pixels);
+    }
     return read;
 }
 

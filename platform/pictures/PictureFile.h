@@ -30,7 +30,8 @@ struct PictureRead {
 
 // Where a reader puts the pixels it decodes: a picture of the size and format found, or a null
 // image when they are not to be kept. It is told what the file was found to hold before the
-// pixels are read.
+// pixels are read. A picture smaller than found, of a 32-bit format, takes the picture scaled
+// down into it.
 using PictureTarget = std::function<QImage(const PictureRead &found)>;
 
 // What a reader reads of a file first: a bitmap's headers and largest colour table, and a
@@ -40,6 +41,8 @@ inline constexpr qint64 PictureHeadBytes = 4096;
 // A reading thread's buffer, kept from one file to the next: one allocated and freed for each
 // file costs page faults, and for a large file calls to the system that stall every other
 // thread.
+class MemoryAccount;
+
 class ReadBuffer
 {
 public:
@@ -56,7 +59,8 @@ private:
 // holds every row is not decoded at all when target gives no picture: its header tells its
 // size and format. Every other picture is decoded, so that one that cannot be read is known.
 // Once stop turns true, a plain bitmap's rows not yet read are left in the file: its pixels
-// are dropped and what its header tells stays. Safe to call from any thread, each with a
-// buffer of its own.
+// are dropped and what its header tells stays. What it allocates besides the target's picture
+// is made in memory's room, when given. Safe to call from any thread, each with a buffer
+// of its own.
 PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTarget &target,
-                        const std::atomic<bool> *stop = nullptr);
+                        const std::atomic<bool> *stop = nullptr, MemoryAccount *memory = nullptr);

@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #include "platform/pictures/PictureArena.h"
+#include "platform/pictures/PictureScale.h"
 #include "platform/pictures/TaskGroup.h"
 
 struct PictureStore::Job {
@@ -14,17 +15,31 @@ struct PictureStore::Job {
     bool kept;     // in the store's memory, else passing
 };
 
-PictureStore::PictureStore(std::shared_ptr<PictureArena> memory, QThreadPool &pool)
-    : m_arena(std::move(memory)), m_pool(pool)
+PictureStore::PictureStore(std::shared_ptr<PictureArena> memory, QThreadPool &pool,
+                           MemoryAccount *account)
+    : m_arena(std::move(memory)), m_pool(pool), m_account(account)
 {
+}
+
+QSize PictureStore::KeptSize(const PictureRead &read) const
+{
+    return FittedSize(read.size, m_box);
+}
+
+QImage::Format PictureStore::KeptFormat(const PictureRead &read) const
+{
+    return KeptSize(read) == read.size ? read.format : ScaledFormat(read.format);
 }
 
 PictureStore::~PictureStore() = default;
 
 PictureTarget PictureStore::Target() const
 {
-    return [arena = m_arena](const PictureRead &found) {
-        return arena ? arena->NewPicture(found.size, found.format) : QImage();
+    return [arena = m_arena, box = m_box](const PictureRead &found) {
+        const QSize size = FittedSize(found.size, box);
+        return !arena               ? QImage()
+               : size == found.size ? arena->NewPicture(size, found.format)
+                                    : arena->NewPicture(size, ScaledFormat(found.format));
     };
 }
 
@@ -145,12 +160,13 @@ bool PictureStore::DropOne()
     return true;
 }
 
-QImage PictureStore::Room(QSize size, QImage::Format format)
+QImage PictureStore::Room(const PictureRead &read)
 {
     if (!m_arena)
         return {};
     for (;;) {
-        if (QImage picture = m_arena->NewPicture(size, format); !picture.isNull())
+        if (QImage picture = m_arena->NewPicture(KeptSize(read), KeptFormat(read));
+            !picture.isNull())
             return picture;
         if (!DropOne())
             return {};
@@ -170,10 +186,10 @@ void PictureStore::Fetch()
         const Entry &entry = m_entries[index];
         if (IsInMemory(entry))
             continue;
-        QImage target = Room(entry.read.size, entry.read.format);
+        QImage target = Room(entry.read);
         const bool kept = !target.isNull();
         if (!kept)
-            target = QImage(entry.read.size, entry.read.format);
+            target = QImage(KeptSize(entry.read), KeptFormat(entry.read));
         jobs.push_back({index, std::move(target), kept});
     }
     m_wanted.clear();
@@ -208,12 +224,17 @@ void PictureStore::ReadAll(std::vector<Job> &jobs)
             const Entry &entry = m_entries[job.index];
             const PictureRead &before = entry.read;
             // The file must be the one the load read, unchanged, and give the same picture.
-            job.target = ReadPicture(entry.path, buffer, [&](const PictureRead &found) {
-                             return found.identity == before.identity && found.size == before.size
-                                            && found.format == before.format
-                                        ? std::exchange(job.target, QImage())
-                                        : QImage();
-                         }).pixels;
+            job.target = ReadPicture(
+                             entry.path, buffer,
+                             [&](const PictureRead &found) {
+                                 return found.identity == before.identity
+                                                && found.size == before.size
+                                                && found.format == before.format
+                                            ? std::exchange(job.target, QImage())
+                                            : QImage();
+                             },
+                             nullptr, m_account)
+                             .pixels;
         }
     };
     TaskGroup helping(m_pool);

@@ -11,6 +11,7 @@
 #include "platform/pictures/GalleryPictures.h"
 #include "platform/pictures/PictureFile.h"
 
+class MemoryAccount;
 class PictureArena;
 class QThreadPool;
 
@@ -23,8 +24,14 @@ class QThreadPool;
 class PictureStore
 {
 public:
-    // Pictures painted together are read on this thread and as many of pool's as it allows.
-    PictureStore(std::shared_ptr<PictureArena> memory, QThreadPool &pool);
+    // Pictures painted together are read on this thread and as many of pool's as it allows;
+    // what reading allocates besides the pictures is reserved from account, when given.
+    PictureStore(std::shared_ptr<PictureArena> memory, QThreadPool &pool,
+                 MemoryAccount *account = nullptr);
+
+    // Pictures larger than box (in device pixels) are kept scaled down into it from now on;
+    // an empty box keeps them at full size.
+    void SetBox(QSize box) { m_box = box; }
     ~PictureStore();
 
     PictureStore(const PictureStore &) = delete;
@@ -77,13 +84,17 @@ private:
     }
     void Fetch();
     void ReadAll(std::vector<Job> &jobs);
-    QImage Room(QSize size, QImage::Format format);
+    QImage Room(const PictureRead &read);
+    QSize KeptSize(const PictureRead &read) const;
+    QImage::Format KeptFormat(const PictureRead &read) const;
     bool DropOne();
     void Queue(int index, bool first);
     void Unqueue(Entry &entry);
 
     std::shared_ptr<PictureArena> m_arena;
     QThreadPool &m_pool;
+    MemoryAccount *const m_account;
+    QSize m_box;
     std::vector<Entry> m_entries;
     std::list<int> m_droppable; // pictures in memory that may leave it, the next to go in front
     std::vector<int> m_wanted;

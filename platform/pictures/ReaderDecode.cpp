@@ -4,6 +4,7 @@
 
 #include <QImageReader>
 
+#include "platform/pictures/MemoryAccount.h"
 #include "platform/pictures/PictureBounds.h"
 #include "platform/pictures/PictureLog.h"
 
@@ -21,7 +22,8 @@ QSize StoredSize(QSize claimed)
 
 } // namespace
 
-QImage DecodeWithReader(QIODevice &data, const char *format, const QString &path, int index)
+QImage DecodeWithReader(QIODevice &data, const char *format, const QString &path, int index,
+                        ReadMemory *memory)
 {
     data.seek(0);
     QImageReader reader(&data, format);
@@ -40,7 +42,7 @@ QImage DecodeWithReader(QIODevice &data, const char *format, const QString &path
     // that one uncleared.
     QImage image;
     if (MayAllocatePicture(size, kind))
-        image = QImage(size, kind);
+        image = memory ? memory->NewPicture(size, kind) : QImage(size, kind);
     if (image.isNull()) {
         qCDebug(lcPictures, "%s: too large: %d x %d", qPrintable(path), size.width(),
                 size.height());

@@ -1,0 +1,66 @@
+#include "platform/pictures/MemoryAccount.h"
+
+#include "platform/pictures/PictureArena.h"
+#include "platform/pictures/PictureFile.h"
+
+MemoryAccount::MemoryAccount(std::shared_ptr<PictureArena> arena) : m_arena(std::move(arena)) {}
+
+template <typename Made, typename Make> Made MemoryAccount::Take(const Make &make, int own)
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        Made made = m_arena ? make() : Made();
+        if (!(made == Made()) || m_held == own) {
+            ++m_held;
+            return made;
+        }
+        m_released.wait(lock);
+    }
+}
+
+QImage MemoryAccount::NewPicture(QSize size, QImage::Format format, int own)
+{
+    return Take<QImage>([&] { return m_arena->NewPicture(size, format); }, own);
+}
+
+std::shared_ptr<char> MemoryAccount::NewBytes(qint64 bytes, int own)
+{
+    return Take<std::shared_ptr<char>>([&] { return m_arena->NewBytes(bytes); }, own);
+}
+
+void MemoryAccount::Release(int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_held -= count;
+    m_released.notify_all();
+}
+
+ReadMemory::~ReadMemory()
+{
+    // What was allocated is gone by now: it lived in the read's frames, or here.
+    m_bytes.clear();
+    if (m_held > 0)
+        m_account->Release(m_held);
+}
+
+QImage ReadMemory::NewPicture(QSize size, QImage::Format format)
+{
+    const qint64 bytes = qint64(size.width()) * size.height()
+                         * std::max(1, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+    if (m_account && bytes > ReadBuffer::Capacity) {
+        QImage picture = m_account->NewPicture(size, format, m_held++);
+        if (!picture.isNull())
+            return picture;
+    }
+    return QImage(size, format);
+}
+
+char *ReadMemory::NewBytes(qint64 bytes)
+{
+    std::shared_ptr<char> memory;
+    if (m_account && bytes > ReadBuffer::Capacity)
+        memory = m_account->NewBytes(bytes, m_held++);
+    if (!memory)
+        memory = std::shared_ptr<char>(new char[size_t(bytes)], std::default_delete<char[]>());
+    return m_bytes.emplace_back(std::move(memory)).get();
+}

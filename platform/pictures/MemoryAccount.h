@@ -1,0 +1,61 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QImage>
+
+class PictureArena;
+
+// The one account of a gallery's memory for pictures: the arena's capacity. Pictures kept are
+// made in the arena, and so is what reading allocates besides (a copy of a file, a decoder's
+// picture, a picture at full size before it is scaled down), for as long as the read lasts.
+// A read that finds no room waits while other reads hold some; when none does, it allocates
+// beyond the budget, alone, so that every picture can still be read. Safe on any thread.
+class MemoryAccount
+{
+public:
+    explicit MemoryAccount(std::shared_ptr<PictureArena> arena);
+
+    MemoryAccount(const MemoryAccount &) = delete;
+    MemoryAccount &operator=(const MemoryAccount &) = delete;
+
+    // A picture in the budget's room, or a null image when there is none and no read but the
+    // caller's holds any; own counts what the caller holds already. Either way the caller
+    // holds one more, until Release.
+    QImage NewPicture(QSize size, QImage::Format format, int own);
+    // The same for bytes; null when they are to be allocated beyond the budget.
+    std::shared_ptr<char> NewBytes(qint64 bytes, int own);
+    void Release(int count);
+
+private:
+    template <typename Made, typename Make> Made Take(const Make &make, int own);
+
+    const std::shared_ptr<PictureArena> m_arena;
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    int m_held = 0; // by reads under way
+};
+
+// What one read allocates besides its target, held until the read ends. Allocations no
+// larger than a read buffer are made as usual: at most one of them per thread lives at once.
+class ReadMemory
+{
+public:
+    explicit ReadMemory(MemoryAccount *account) : m_account(account) {}
+    ~ReadMemory();
+
+    ReadMemory(const ReadMemory &) = delete;
+    ReadMemory &operator=(const ReadMemory &) = delete;
+
+    QImage NewPicture(QSize size, QImage::Format format);
+    // Valid until the read ends.
+    char *NewBytes(qint64 bytes);
+
+private:
+    MemoryAccount *const m_account;
+    int m_held = 0;
+    std::vector<std::shared_ptr<char>> m_bytes;
+};
