@@ -71,6 +71,7 @@ public:
     void LoadPicture(TImage &image, int Entry);
     // The pictures of the gallery's cells.
     const GalleryPictures *Pictures() const { return &m_pictures; }
+    GalleryPictures *Pictures() { return &m_pictures; }
     // The real path of a cell's file: the loaded folder and the name the search found.
     QString CellPath(const TCombo &cell) const;
 

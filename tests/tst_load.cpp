@@ -3,6 +3,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QClipboard>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -129,6 +133,7 @@ private slots:
     void changedFilePaintsBlank_data();
     void changedFilePaintsBlank();
     void changedFileInMemoryKeepsItsPicture();
+    void slowReadKeepsTheWindowResponsive();
 };
 
 void tst_Load::load_data()
@@ -749,6 +754,53 @@ void tst_Load::changedFileInMemoryKeepsItsPicture()
     sandbox.Picture("a.bmp", {40, 30}, Qt::red);
     QVERIFY(QFile::remove(sandbox.PathOf("b.bmp")));
     QCOMPARE(Screen(form, 0), before);
+}
+
+void tst_Load::slowReadKeepsTheWindowResponsive()
+{
+    Sandbox sandbox;
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+    const QStringList names{"a.bmp", "b.bmp", "c.bmp"};
+    for (int i = 0; i < 3; ++i)
+        sandbox.Picture(names[i], {40, 30}, colours[i]);
+    TMainForm form;
+    form.PictureBudget = 0; // every paint reads the files
+    SizeDisplayTo(form, 472);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+    QCoreApplication::processEvents();
+
+    // b's file holds its read for 10 s, as a slow network disk would.
+    std::atomic<bool> held = true;
+    form.Pictures()->SetBeforeRead([&held](const QString &path) {
+        while (held && path.endsWith(QLatin1String("b.bmp")))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    std::thread release([&held] {
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        held = false;
+    });
+    const auto join = qScopeGuard([&release] { release.join(); });
+    QSignalSpy painted(form.Display, &TScrollBox::Painted);
+    form.Display->viewport()->update();
+    QTRY_VERIFY(!painted.isEmpty());
+    QCOMPARE(painted.first().at(0).toBool(), false);
+
+    // Meanwhile the window paints, with the background at b's place, and takes clicks.
+    const auto centre = [&form](int i) { return form.Combos[i]->_Image->BoundsRect().center(); };
+    const QImage shown = form.Display->viewport()->grab().toImage();
+    QCOMPARE(shown.pixel(centre(0)), colours[0].rgb());
+    QCOMPARE(shown.pixel(centre(2)), colours[2].rgb());
+    QCOMPARE(shown.pixel(centre(1)), shown.pixel(shown.width() - 1, shown.height() - 1));
+    QTest::mouseClick(form.Display->viewport(), Qt::LeftButton, {}, centre(0));
+    QCOMPARE(QGuiApplication::clipboard()->text(), sandbox.PathOf("a.bmp"));
+    QVERIFY(held);
+
+    // When the read ends, b's picture fills its place.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        form.Display->viewport()->grab().toImage().pixel(centre(1)) == colours[1].rgb(), 20000);
+    QCOMPARE(painted.last().at(0).toBool(), true);
 }
 
 QTEST_MAIN(tst_Load)

@@ -37,10 +37,14 @@ public:
 
     // Marks the control for repainting; the gallery repaints once, when the handler returns.
     void Invalidate() const;
+    // Repaints the control's own place only, when control returns to the event loop.
+    void InvalidateRect() const;
 
     // Called for every control about to be painted, before any of them is painted.
     virtual void Prepare() const {}
     virtual void Paint(QPainter &painter) const = 0;
+    // Whether the last paint left it for later: what it shows is still on its way.
+    virtual bool Pending() const { return false; }
     // The text it shows, as a reader would say it.
     virtual QString Text() const { return {}; }
 

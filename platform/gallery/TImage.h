@@ -11,6 +11,7 @@ class TImage : public TControl
 {
 public:
     explicit TImage(QObject *owner) : TControl(owner, {0, 0, 105, 105}) {}
+    ~TImage() override;
 
     // The pixels; those of a gallery's picture are read again from its file when they are
     // not in memory, and are null when the file no longer gives the picture.
@@ -34,6 +35,7 @@ public:
 
     void Prepare() const override;
     void Paint(QPainter &painter) const override;
+    bool Pending() const override;
 
 private:
     void PictureChanged();

@@ -58,6 +58,12 @@ void TControl::Invalidate() const
         m_parent->ControlsChanged();
 }
 
+void TControl::InvalidateRect() const
+{
+    if (m_parent)
+        m_parent->viewport()->update(m_bounds.translated(-m_parent->ToContent({0, 0})));
+}
+
 void TScrollBox::Insert(TControl *control)
 {
     m_controls.push_back(control);
@@ -142,8 +148,11 @@ void TScrollBox::paintEvent(QPaintEvent *event)
     // Pictures that are not in memory are then read together, on all cores.
     for (const TControl *control : m_shown)
         control->Prepare();
-    for (const TControl *control : m_shown)
+    bool complete = true;
+    for (const TControl *control : m_shown) {
         control->Paint(painter);
+        complete = complete && !control->Pending();
+    }
     if (hasFocus() && m_current) {
         painter.resetTransform();
         QStyleOptionFocusRect frame;
@@ -152,7 +161,7 @@ void TScrollBox::paintEvent(QPaintEvent *event)
         frame.backgroundColor = viewport()->palette().color(viewport()->backgroundRole());
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
     }
-    emit Painted(true);
+    emit Painted(complete);
 }
 
 void TScrollBox::resizeEvent(QResizeEvent *event)

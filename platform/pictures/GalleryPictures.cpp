@@ -17,6 +17,8 @@ namespace {
 // A load reads pixels ahead for the screens a user meets first; the rest wait for a paint.
 constexpr int ScreensReadAhead = 4;
 constexpr qint64 MiB = 1024 * 1024;
+// How long a paint waits for the files it reads: about a frame or three.
+constexpr std::chrono::milliseconds PaintWait(50);
 
 // What a load leaves free of the budget for reading: a quarter, up to 64 MiB.
 qint64 ReadingRoom(qint64 capacity)
@@ -70,8 +72,13 @@ int GalleryPictures::BeginLoad(std::vector<QString> paths, const LoadSettings &s
             m_arena = PictureArena::Create(settings.budget);
         }
         if (!m_account)
-            m_account = std::make_unique<MemoryAccount>(m_arena);
-        m_store = std::make_unique<PictureStore>(m_arena, m_pool, m_account.get());
+            m_account = std::make_shared<MemoryAccount>(m_arena);
+        m_store = std::make_unique<PictureStore>(m_arena, m_pool, m_account);
+        m_store->BeforeRead = m_beforeRead;
+        m_store->Arrived = [this](int entry) {
+            if (entry < int(m_watchers.size()) && m_watchers[entry])
+                m_watchers[entry]();
+        };
     }
     m_store->SetBox(settings.box);
     // A picture kept during the load leaves reading its room.
@@ -130,12 +137,16 @@ void GalleryPictures::EndLoad()
         if (const int top = m_tops[entry - m_first]; top >= 0 && top < m_screenHeight)
             firstScreen.push_back(entry);
     }
+    // Read whole, as part of the load.
+    m_store->SetPaintWait(std::chrono::milliseconds::max());
     for (const int entry : firstScreen)
         m_store->Want(entry);
     for (const int entry : firstScreen) {
         m_store->Pixels(entry);
         m_store->Keep(entry);
     }
+    // A paint from now on keeps the window responsive on slow storage.
+    m_store->SetPaintWait(PaintWait);
 }
 
 void GalleryPictures::Clear(bool memory)
@@ -143,6 +154,7 @@ void GalleryPictures::Clear(bool memory)
     m_decoder.reset();
     m_store.reset();
     m_tops.clear();
+    m_watchers.clear();
     m_first = 0;
     if (memory) {
         m_account.reset();
@@ -169,6 +181,20 @@ void GalleryPictures::Want(int entry)
 QImage GalleryPictures::Pixels(int entry)
 {
     return m_decoder ? m_store->InMemory(entry) : m_store->Pixels(entry);
+}
+
+void GalleryPictures::Watch(int entry, std::function<void()> arrived)
+{
+    if (entry >= int(m_watchers.size()))
+        m_watchers.resize(entry + 1);
+    m_watchers[entry] = std::move(arrived);
+}
+
+void GalleryPictures::SetBeforeRead(std::function<void(const QString &path)> beforeRead)
+{
+    m_beforeRead = std::move(beforeRead);
+    if (m_store)
+        m_store->BeforeRead = m_beforeRead;
 }
 
 qint64 GalleryPictures::Bytes() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,10 +30,22 @@ qint64 ConfiguredPictureBudget();
 //   SizeKnown  -> LeftInFile  none (user-interface thread)
 //   InMemory   -> Kept        the load ends with the picture on the first screen (user-interface)
 //   InMemory   -> LeftInFile  a paint needs the room (user-interface thread)
-//   LeftInFile -> InMemory    a paint read it again and had room to keep it (user-interface)
-//   LeftInFile -> Changed     a paint found the file not what the load saw (user-interface)
+//   LeftInFile -> Reading     a paint reads it again (user-interface thread)
+//   Reading    -> InMemory    the read ended with room to keep it, or
+//   Reading    -> LeftInFile  without, or
+//   Reading    -> Changed     it found the file not what the load saw (user-interface thread,
+//                             within the paint's wait, or through the event loop after it)
 // Changed and Unreadable paint blank until the next load.
-enum class PictureState { Unread, SizeKnown, InMemory, Kept, LeftInFile, Changed, Unreadable };
+enum class PictureState {
+    Unread,
+    SizeKnown,
+    InMemory,
+    Kept,
+    LeftInFile,
+    Reading,
+    Changed,
+    Unreadable
+};
 
 // The pictures of one gallery: the memory they are kept in, the store that keeps them, the
 // load's reading ahead and the paint's reading again, and all of the policy of which pictures
@@ -52,6 +65,8 @@ enum class PictureState { Unread, SizeKnown, InMemory, Kept, LeftInFile, Changed
 //   the store makes room only by dropping pictures when the arena refuses one. A load keeps
 //   pictures in three quarters of it at most, so that reading always finds room.
 // - A picture larger than manual mode's box is kept at the size it is painted, never whole.
+// - A paint waits 50 ms at most for the files it reads; the gallery's background shows at the
+//   place of a picture not read by then, until it arrives and its place is repainted.
 // - No paint reads a file during a load: the load runs inside its command without going back
 //   to the event loop, but the status panel's forced repaint may paint the gallery too; that
 //   paint shows what is in memory, and the load's end repaints the gallery.
@@ -94,8 +109,17 @@ public:
     // The picture is about to be painted: those wanted together are read together.
     void Want(int entry);
     // The pixels, read again from the file when they are not in memory, but during a load;
-    // null when the picture paints blank.
+    // null when the picture paints blank, or is still being read. A paint waits for its reads
+    // 50 ms at most: a picture read later arrives through the event loop and calls the
+    // entry's watcher.
     QImage Pixels(int entry);
+    // Whether the entry's picture is being read for a paint that stopped waiting for it.
+    bool Pending(int entry) const { return State(entry) == PictureState::Reading; }
+    // Called when the entry's picture arrives after its paint; an empty one stops watching.
+    void Watch(int entry, std::function<void()> arrived);
+    // Called on the reading thread before each read for a paint: a test stands in for a slow
+    // disk with it.
+    void SetBeforeRead(std::function<void(const QString &path)> beforeRead);
     // The memory that the pictures in memory take.
     qint64 Bytes() const;
 
@@ -103,7 +127,9 @@ private:
     // The threads that read for a load and for a paint, the user-interface thread besides.
     QThreadPool m_pool;
     std::shared_ptr<PictureArena> m_arena; // kept from one load to the next until a Clear
-    std::unique_ptr<MemoryAccount> m_account;
+    std::shared_ptr<MemoryAccount> m_account;
+    std::vector<std::function<void()>> m_watchers; // by entry
+    std::function<void(const QString &)> m_beforeRead;
     std::unique_ptr<PictureStore> m_store;
     std::unique_ptr<PictureDecoder> m_decoder; // while a load runs
     int m_first = 0;                           // the load's first entry

@@ -3,22 +3,50 @@
 #include <algorithm>
 #include <atomic>
 
+#include <QMetaObject>
+#include <QObject>
+#include <QRunnable>
 #include <QThreadPool>
 
 #include "platform/pictures/PictureArena.h"
 #include "platform/pictures/PictureScale.h"
-#include "platform/pictures/TaskGroup.h"
 
 struct PictureStore::Job {
     int index;
-    QImage target; // given up to the reader, which gives it back filled
-    bool kept;     // in the store's memory, else passing
+    QString path;
+    PictureRead before; // what the load found, but for the pixels
+    QImage target;      // given up to the reader, which gives it back filled
+    bool kept;          // in the store's memory, else passing
+    QRunnable *task = nullptr;
+    // Under the shared mutex:
+    bool started = false;
+    bool done = false;
+    bool late = false; // its paint stopped waiting: it arrives through the event loop
+};
+
+// What the store shares with its reads, which may outlive it.
+struct PictureStore::Shared {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool alive = true;
 };
 
 PictureStore::PictureStore(std::shared_ptr<PictureArena> memory, QThreadPool &pool,
-                           MemoryAccount *account)
-    : m_arena(std::move(memory)), m_pool(pool), m_account(account)
+                           std::shared_ptr<MemoryAccount> account)
+    : m_arena(std::move(memory)), m_pool(pool), m_account(std::move(account)),
+      m_shared(std::make_shared<Shared>()), m_context(std::make_unique<QObject>())
 {
+}
+
+PictureStore::~PictureStore()
+{
+    // Reads not begun are taken back; those under way end on their own, and tell no one.
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->alive = false;
+    for (const std::shared_ptr<Job> &job : m_reading) {
+        if (!job->started)
+            m_pool.tryTake(job->task) ? delete job->task : void();
+    }
 }
 
 QSize PictureStore::KeptSize(const PictureRead &read) const
@@ -30,8 +58,6 @@ QImage::Format PictureStore::KeptFormat(const PictureRead &read) const
 {
     return KeptSize(read) == read.size ? read.format : ScaledFormat(read.format);
 }
-
-PictureStore::~PictureStore() = default;
 
 PictureTarget PictureStore::Target() const
 {
@@ -114,7 +140,7 @@ void PictureStore::Want(int index)
         m_passing.clear();
     }
     Entry &entry = m_entries[index];
-    if (entry.batch == m_batch || Blank(entry))
+    if (entry.batch == m_batch || Blank(entry) || entry.state == PictureState::Reading)
         return;
     entry.batch = m_batch;
     m_wanted.push_back(index);
@@ -123,10 +149,15 @@ void PictureStore::Want(int index)
 QImage PictureStore::Pixels(int index)
 {
     Entry &entry = m_entries[index];
+    if (const auto arrived = m_arrived.find(index); arrived != m_arrived.end()) {
+        QImage pixels = std::move(arrived->second);
+        m_arrived.erase(arrived);
+        return pixels;
+    }
     // Painted without being wanted first, or once more after its batch was read: a batch of
     // its own.
     if (entry.batch != m_batch
-        || (m_fetched && !IsInMemory(entry) && !Blank(entry) && !m_passing.count(index)))
+        || (m_fetched && entry.state == PictureState::LeftInFile && !m_passing.count(index)))
         Want(index);
     if (!m_wanted.empty())
         Fetch();
@@ -175,7 +206,7 @@ QImage PictureStore::Room(const PictureRead &read)
 
 void PictureStore::Fetch()
 {
-    std::vector<Job> jobs;
+    std::vector<std::shared_ptr<Job>> jobs;
     // The pictures painted now go to the back of the queue before any room is made.
     for (const int index : m_wanted) {
         Entry &entry = m_entries[index];
@@ -183,64 +214,102 @@ void PictureStore::Fetch()
             m_droppable.splice(m_droppable.end(), m_droppable, entry.place);
     }
     for (const int index : m_wanted) {
-        const Entry &entry = m_entries[index];
-        if (IsInMemory(entry))
+        Entry &entry = m_entries[index];
+        if (entry.state != PictureState::LeftInFile)
             continue;
         QImage target = Room(entry.read);
         const bool kept = !target.isNull();
         if (!kept)
             target = QImage(KeptSize(entry.read), KeptFormat(entry.read));
-        jobs.push_back({index, std::move(target), kept});
+        auto job = std::make_shared<Job>();
+        job->index = index;
+        job->path = entry.path;
+        job->before = entry.read;
+        job->target = std::move(target);
+        job->kept = kept;
+        // LeftInFile -> Reading, until the read ends.
+        entry.state = PictureState::Reading;
+        jobs.push_back(job);
     }
     m_wanted.clear();
-    ReadAll(jobs);
-    for (Job &job : jobs) {
-        Entry &entry = m_entries[job.index];
-        if (job.target.isNull()) {
-            entry.state = PictureState::Changed;
-        } else if (job.kept) {
-            entry.read.pixels = std::move(job.target);
-            entry.state = PictureState::InMemory;
-            Queue(job.index, false);
-        } else {
-            m_passing.emplace(job.index, std::move(job.target));
-        }
-    }
     m_fetched = true;
+    for (const std::shared_ptr<Job> &job : jobs)
+        Start(job);
+    // A paint waits for its reads a frame or so; the rest arrive when they are read.
+    {
+        std::unique_lock lock(m_shared->mutex);
+        const auto allDone = [&] {
+            return std::all_of(jobs.begin(), jobs.end(), [](const auto &job) { return job->done; });
+        };
+        if (m_wait == std::chrono::milliseconds::max())
+            m_shared->done.wait(lock, allDone);
+        else
+            m_shared->done.wait_for(lock, m_wait, allDone);
+        for (const std::shared_ptr<Job> &job : jobs)
+            job->late = !job->done;
+    }
+    for (const std::shared_ptr<Job> &job : jobs) {
+        if (job->late)
+            m_reading.push_back(job);
+        else
+            Finish(*job);
+    }
 }
 
-void PictureStore::ReadAll(std::vector<Job> &jobs)
+void PictureStore::Start(const std::shared_ptr<Job> &job)
 {
-    if (jobs.empty())
-        return;
-    // The thread that paints reads too.
-    const int helpers = std::min<int>(int(jobs.size()) - 1, m_pool.maxThreadCount());
-    if (int(m_buffers.size()) < helpers + 1)
-        m_buffers.resize(helpers + 1);
-    std::atomic<int> next = 0;
-    auto work = [&](ReadBuffer &buffer) {
-        for (int i; (i = next++) < int(jobs.size());) {
-            Job &job = jobs[i];
-            const Entry &entry = m_entries[job.index];
-            const PictureRead &before = entry.read;
-            // The file must be the one the load read, unchanged, and give the same picture.
-            job.target = ReadPicture(
-                             entry.path, buffer,
-                             [&](const PictureRead &found) {
-                                 return found.identity == before.identity
-                                                && found.size == before.size
-                                                && found.format == before.format
-                                            ? std::exchange(job.target, QImage())
-                                            : QImage();
-                             },
-                             nullptr, m_account)
-                             .pixels;
+    job->task = QRunnable::create([job, shared = m_shared, account = m_account,
+                                   beforeRead = BeforeRead, context = m_context.get(), this] {
+        {
+            std::lock_guard lock(shared->mutex);
+            if (!shared->alive)
+                return;
+            job->started = true;
         }
-    };
-    TaskGroup helping(m_pool);
-    for (int h = 0; h < helpers; ++h)
-        helping.Start([&work, this, h] { work(m_buffers[h + 1]); });
-    work(m_buffers[0]);
-    // Helpers the pool has not begun are not needed any more: this thread did their share.
-    helping.Cancel();
+        if (beforeRead)
+            beforeRead(job->path);
+        // Kept from one read to the next by each of the pool's threads.
+        thread_local ReadBuffer buffer;
+        const PictureRead &before = job->before;
+        // The file must be the one the load read, unchanged, and give the same picture.
+        QImage pixels = ReadPicture(
+                            job->path, buffer,
+                            [&](const PictureRead &found) {
+                                return found.identity == before.identity
+                                               && found.size == before.size
+                                               && found.format == before.format
+                                           ? std::exchange(job->target, QImage())
+                                           : QImage();
+                            },
+                            nullptr, account.get())
+                            .pixels;
+        std::lock_guard lock(shared->mutex);
+        job->target = std::move(pixels);
+        job->done = true;
+        shared->done.notify_all();
+        if (job->late && shared->alive)
+            QMetaObject::invokeMethod(context, [this, job] {
+                std::erase(m_reading, job);
+                Finish(*job);
+                if (Arrived)
+                    Arrived(job->index);
+            });
+    });
+    m_pool.start(job->task);
+}
+
+void PictureStore::Finish(Job &job)
+{
+    // Reading -> Changed, InMemory or LeftInFile.
+    Entry &entry = m_entries[job.index];
+    if (job.target.isNull()) {
+        entry.state = PictureState::Changed;
+    } else if (job.kept) {
+        entry.read.pixels = std::move(job.target);
+        entry.state = PictureState::InMemory;
+        Queue(job.index, false);
+    } else {
+        entry.state = PictureState::LeftInFile;
+        (job.late ? m_arrived : m_passing)[job.index] = std::move(job.target);
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <list>
 #include <memory>
 #include <unordered_map>
@@ -13,21 +15,24 @@
 
 class MemoryAccount;
 class PictureArena;
+class QObject;
 class QThreadPool;
 
 // The pictures of one gallery, in memory within a budget, the capacity of the arena they are
 // made in (none at all without one): beyond it a picture keeps its size and kind, and its
 // pixels are read again from its file when it is painted. Pictures leave
 // memory least recently painted first, never painted ones first of all, and the ones kept for
-// good never. Each picture's PictureState is kept here; only GalleryPictures calls the store.
-// Belongs to the thread that made it, but for Target.
+// good never. A paint's reads run on the pool; the paint waits for them a while at most, and
+// a read that ends later makes its picture arrive through the event loop. Each picture's
+// PictureState is kept here; only GalleryPictures calls the store. Belongs to the thread that
+// made it, but for Target.
 class PictureStore
 {
 public:
-    // Pictures painted together are read on this thread and as many of pool's as it allows;
-    // what reading allocates besides the pictures is reserved from account, when given.
+    // Pictures painted together are read on pool; what reading allocates besides the pictures
+    // is made in account's room, when given.
     PictureStore(std::shared_ptr<PictureArena> memory, QThreadPool &pool,
-                 MemoryAccount *account = nullptr);
+                 std::shared_ptr<MemoryAccount> account = nullptr);
 
     // Pictures larger than box (in device pixels) are kept scaled down into it from now on;
     // an empty box keeps them at full size.
@@ -55,9 +60,16 @@ public:
     // read together, on all cores, at the first Pixels call after.
     void Want(int index);
     // The picture's pixels, read again from its file when they are not in memory. A file that
-    // no longer gives the same picture (gone, shorter, another size or kind) gives a null
-    // image, from then on.
+    // is not the one the load read, unchanged, gives a null image, from then on; so does a
+    // picture still being read, until it arrives.
     QImage Pixels(int index);
+    // How long a paint waits for its reads; unbounded at first.
+    void SetPaintWait(std::chrono::milliseconds wait) { m_wait = wait; }
+    // Called, through the event loop, when a read that a paint stopped waiting for ends.
+    std::function<void(int index)> Arrived;
+    // Called on the reading thread before each read for a paint: a test stands in for a slow
+    // disk with it.
+    std::function<void(const QString &path)> BeforeRead;
     // The pixels while they are in memory, else a null image.
     QImage InMemory(int index) const;
     // The memory that the pictures in memory take.
@@ -73,6 +85,7 @@ private:
         std::list<int>::iterator place; // in m_droppable, when queued
     };
     struct Job;
+    struct Shared;
 
     static bool IsInMemory(const Entry &entry)
     {
@@ -83,7 +96,8 @@ private:
         return entry.state == PictureState::Changed || entry.state == PictureState::Unreadable;
     }
     void Fetch();
-    void ReadAll(std::vector<Job> &jobs);
+    void Start(const std::shared_ptr<Job> &job);
+    void Finish(Job &job);
     QImage Room(const PictureRead &read);
     QSize KeptSize(const PictureRead &read) const;
     QImage::Format KeptFormat(const PictureRead &read) const;
@@ -93,7 +107,11 @@ private:
 
     std::shared_ptr<PictureArena> m_arena;
     QThreadPool &m_pool;
-    MemoryAccount *const m_account;
+    const std::shared_ptr<MemoryAccount> m_account;
+    const std::shared_ptr<Shared> m_shared;
+    const std::unique_ptr<QObject> m_context; // for reads that end after their paint
+    std::chrono::milliseconds m_wait = std::chrono::milliseconds::max();
+    std::vector<std::shared_ptr<Job>> m_reading; // reads a paint stopped waiting for
     QSize m_box;
     std::vector<Entry> m_entries;
     std::list<int> m_droppable; // pictures in memory that may leave it, the next to go in front
@@ -103,5 +121,6 @@ private:
     // Read for the paint under way with no room to keep them: gone once painted, or when the
     // next paint begins.
     std::unordered_map<int, QImage> m_passing;
-    std::vector<ReadBuffer> m_buffers; // one for each thread that reads for a paint
+    // Read after their paint with no room to keep them: gone once painted.
+    std::unordered_map<int, QImage> m_arrived;
 };
