@@ -174,7 +174,9 @@ void tst_PictureDecoder::destructorStopsTheWorkers()
     // Every read stalls, as on a slow disk, until the gate opens.
     std::atomic<int> found = 0;
     std::atomic<bool> open = false;
-    auto decoder = std::make_unique<PictureDecoder>(
+    // On the heap: left behind, with its threads, if its destructor never returns.
+    auto *pool = new QThreadPool;
+    auto *decoder = new PictureDecoder(
         paths, 4,
         [&](const PictureRead &picture) {
             ++found;
@@ -182,15 +184,22 @@ void tst_PictureDecoder::destructorStopsTheWorkers()
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return QImage(picture.size, picture.format);
         },
-        m_pool);
+        *pool);
     QTRY_COMPARE(found.load(), 3); // each worker is held by its first read
-    std::thread opener([&open] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        open = true;
+    std::atomic<bool> ended = false;
+    std::thread ending([&ended, decoder] {
+        delete decoder;
+        ended = true;
     });
-    decoder.reset();
-    opener.join();
-    // The reads under way end, and no worker begins another.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    open = true;
+    if (!QTest::qWaitFor([&ended] { return ended.load(); }, 10000)) {
+        ending.detach();
+        QFAIL("the destructor did not return");
+    }
+    ending.join();
+    delete pool;
+    // The reads under way ended, and no worker began another.
     QCOMPARE(found.load(), 3);
 }
 

@@ -183,6 +183,14 @@ QImage GalleryPictures::Pixels(int entry)
     return m_decoder ? m_store->InMemory(entry) : m_store->Pixels(entry);
 }
 
+bool GalleryPictures::Pending(int entry) const
+{
+    const PictureState state = State(entry);
+    return state == PictureState::Reading
+           || (m_decoder && state != PictureState::InMemory && state != PictureState::Kept
+               && state != PictureState::Unreadable);
+}
+
 void GalleryPictures::Watch(int entry, std::function<void()> arrived)
 {
     if (entry >= int(m_watchers.size()))

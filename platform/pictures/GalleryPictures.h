@@ -113,8 +113,9 @@ public:
     // 50 ms at most: a picture read later arrives through the event loop and calls the
     // entry's watcher.
     QImage Pixels(int entry);
-    // Whether the entry's picture is being read for a paint that stopped waiting for it.
-    bool Pending(int entry) const { return State(entry) == PictureState::Reading; }
+    // Whether a paint leaves the entry's picture for later: it is being read for a paint that
+    // stopped waiting for it, or a load is under way and it is not in memory.
+    bool Pending(int entry) const;
     // Called when the entry's picture arrives after its paint; an empty one stops watching.
     void Watch(int entry, std::function<void()> arrived);
     // Called on the reading thread before each read for a paint: a test stands in for a slow
