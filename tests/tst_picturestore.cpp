@@ -7,6 +7,7 @@
 
 #include "Entries.h"
 #include "Sandbox.h"
+#include "platform/pictures/GalleryPictures.h"
 #include "platform/pictures/PictureArena.h"
 #include "platform/pictures/PictureStore.h"
 

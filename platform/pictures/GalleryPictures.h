@@ -9,6 +9,8 @@
 #include <QString>
 #include <QThreadPool>
 
+#include "platform/pictures/PictureState.h"
+
 class MemoryAccount;
 class PictureArena;
 class PictureDecoder;
@@ -17,35 +19,6 @@ class PictureStore;
 // The memory for a gallery's pictures: VISTARO_PICTURE_BUDGET_MB mebibytes when that is set
 // to a whole number, else 256 MiB, or an eighth of the physical memory if that is less.
 qint64 ConfiguredPictureBudget();
-
-// What the gallery holds of one picture. Each picture has one, kept by the store and changed
-// only through GalleryPictures, with the thread named:
-//   Unread     -> SizeKnown   the load takes the entry while a worker still reads its pixels
-//                             (user-interface thread)
-//   Unread     -> InMemory    the load takes the entry with its pixels (user-interface thread)
-//   Unread     -> LeftInFile  the load takes the entry without pixels, for want of room or
-//                             because it lies beyond the screens read ahead (user-interface)
-//   Unread     -> Unreadable  the load found no picture (user-interface thread)
-//   SizeKnown  -> InMemory    the load ends and hands over the pixels its workers read, or
-//   SizeKnown  -> LeftInFile  none (user-interface thread)
-//   InMemory   -> Kept        the load ends with the picture on the first screen (user-interface)
-//   InMemory   -> LeftInFile  a paint needs the room (user-interface thread)
-//   LeftInFile -> Reading     a paint reads it again (user-interface thread)
-//   Reading    -> InMemory    the read ended with room to keep it, or
-//   Reading    -> LeftInFile  without, or
-//   Reading    -> Changed     it found the file not what the load saw (user-interface thread,
-//                             within the paint's wait, or through the event loop after it)
-// Changed and Unreadable paint blank until the next load.
-enum class PictureState {
-    Unread,
-    SizeKnown,
-    InMemory,
-    Kept,
-    LeftInFile,
-    Reading,
-    Changed,
-    Unreadable
-};
 
 // The pictures of one gallery: the memory they are kept in, the store that keeps them, the
 // load's reading ahead and the paint's reading again, and all of the policy of which pictures

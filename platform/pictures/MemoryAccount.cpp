@@ -1,7 +1,6 @@
 #include "platform/pictures/MemoryAccount.h"
 
 #include "platform/pictures/PictureArena.h"
-#include "platform/pictures/PictureFile.h"
 
 MemoryAccount::MemoryAccount(std::shared_ptr<PictureArena> arena) : m_arena(std::move(arena)) {}
 
@@ -47,7 +46,7 @@ QImage ReadMemory::NewPicture(QSize size, QImage::Format format)
 {
     const qint64 bytes = qint64(size.width()) * size.height()
                          * std::max(1, QImage::toPixelFormat(format).bitsPerPixel() / 8);
-    if (m_account && bytes > ReadBuffer::Capacity) {
+    if (m_account && bytes > SmallAllocation) {
         QImage picture = m_account->NewPicture(size, format, m_held++);
         if (!picture.isNull())
             return picture;
@@ -58,7 +57,7 @@ QImage ReadMemory::NewPicture(QSize size, QImage::Format format)
 char *ReadMemory::NewBytes(qint64 bytes)
 {
     std::shared_ptr<char> memory;
-    if (m_account && bytes > ReadBuffer::Capacity)
+    if (m_account && bytes > SmallAllocation)
         memory = m_account->NewBytes(bytes, m_held++);
     if (!memory)
         memory = std::shared_ptr<char>(new char[size_t(bytes)], std::default_delete<char[]>());

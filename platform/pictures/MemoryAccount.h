@@ -39,8 +39,10 @@ private:
     int m_held = 0; // by reads under way
 };
 
-// What one read allocates besides its target, held until the read ends. Allocations no
-// larger than a read buffer are made as usual: at most one of them per thread lives at once.
+// Allocations no larger than this are made as usual: few of them live at once on each thread.
+inline constexpr qint64 SmallAllocation = 256 * 1024;
+
+// What one read allocates besides its target, held until the read ends.
 class ReadMemory
 {
 public:

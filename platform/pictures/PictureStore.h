@@ -10,8 +10,8 @@
 #include <QImage>
 #include <QString>
 
-#include "platform/pictures/GalleryPictures.h"
 #include "platform/pictures/PictureFile.h"
+#include "platform/pictures/PictureState.h"
 
 class MemoryAccount;
 class PictureArena;
