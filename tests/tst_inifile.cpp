@@ -440,6 +440,7 @@ void tst_IniFile::writeOnSmallDisk_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("folderWritable");
     QTest::addColumn<bool>("linked");
+    QTest::addColumn<bool>("fileWritable");
     QTest::addColumn<int>("room");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("written");
@@ -448,8 +449,9 @@ void tst_IniFile::writeOnSmallDisk_data()
     // the old one needs as many pages as the old one and maybe one more.
     const QString longer = QStringLiteral("gimp --new-instance");
     const auto row = [&](const char *name, int size, bool folderWritable, bool linked, Room room,
-                         const QString &value, bool written) {
-        QTest::newRow(name) << size << folderWritable << linked << int(room) << value << written;
+                         const QString &value, bool written, bool fileWritable = true) {
+        QTest::newRow(name) << size << folderWritable << linked << fileWritable << int(room)
+                            << value << written;
     };
     // A new file beside the old one cannot be made on a full disk, nor, on a disk that fills up
     // while it is written, when it takes more than the one page left; in place, a file grows
@@ -480,6 +482,9 @@ void tst_IniFile::writeOnSmallDisk_data()
     row("read-only folder, full disk: a longer value fails and loses no byte", 20480, false, false,
         Full, longer, false);
 
+    row("writable folder: a read-only file is kept", 20480, true, false, Plenty, longer, false,
+        false);
+
     // Every name of the file sees the new content: it is written in place.
     row("two links: written in place", 4096, true, true, Plenty, longer, true);
     row("two links, full disk: written in place within the last page", 30, true, true, Full, longer,
@@ -494,6 +499,7 @@ void tst_IniFile::writeOnSmallDisk()
     QFETCH(int, size);
     QFETCH(bool, folderWritable);
     QFETCH(bool, linked);
+    QFETCH(bool, fileWritable);
     QFETCH(int, room);
     QFETCH(QString, value);
     QFETCH(bool, written);
@@ -527,6 +533,8 @@ void tst_IniFile::writeOnSmallDisk()
     const QString path = box.File(QStringLiteral("disk/bin/vistaro.Ini"), before);
     const QByteArray name = QFile::encodeName(path);
     QCOMPARE(::chown(name.constData(), Nobody, Nobody), 0);
+    if (!fileWritable)
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
     const QString link = box.PathOf(QStringLiteral("disk/link.Ini"));
     if (linked)
         QCOMPARE(::link(name.constData(), QFile::encodeName(link).constData()), 0);
