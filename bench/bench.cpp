@@ -27,7 +27,7 @@
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TScrollBox.h"
 #include "platform/pictures/PictureStore.h"
-#include "tests/Driver.h"
+#include "tests/support/Driver.h"
 
 namespace {
 

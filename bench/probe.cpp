@@ -17,7 +17,7 @@
 #include "common/Shared.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
-#include "tests/Driver.h"
+#include "tests/support/Driver.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Every input that once made a fuzz target fail, replayed through the same entry function.
 
 #include <QDir>
+#include <QFile>
 #include <QtTest>
 
-#include "Sandbox.h"
 #include "fuzz/Targets.h"
 
 class tst_FuzzRegressions : public QObject
@@ -31,7 +31,9 @@ void tst_FuzzRegressions::replay()
 {
     QFETCH(QString, target);
     QFETCH(QString, input);
-    const QByteArray bytes = ReadAll(input, QByteArray());
+    QFile file(input);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
     QVERIFY(!bytes.isEmpty());
     QCOMPARE(FindFuzzTarget(qPrintable(target))->run(bytes), QString());
 }
