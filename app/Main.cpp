@@ -374,8 +374,12 @@ void TMainForm::ClearCells()
 
 void TMainForm::LoadClick()
 {
-    if (AskLoadPath(LoadDir, LoadExt) != mrOk)
-        return;
+    if (AskLoadPath(LoadDir, LoadExt) == mrOk)
+        LoadFolder();
+}
+
+void TMainForm::LoadFolder()
+{
     XPos = CellX;
     YPos = CellY;
     ClearCells();

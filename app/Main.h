@@ -64,6 +64,9 @@ public:
     void Relayout();
     void ClearCells();
     void AddCell();
+    // Fills the gallery with LoadDir's files of type LoadExt, LoadDir being the current
+    // directory: what OK in the load dialog leads to, and a path given from outside too.
+    void LoadFolder();
 
     // Gives image the picture of the cell being made, none when it cannot be read: while a
     // folder loads, read ahead from it and kept in the gallery's store; else the file named
