@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "platform/gallery/BusyPointer.h"
 #include "platform/gallery/FrameThrottle.h"
 #include "ui_TMainForm.h"
 
@@ -103,6 +104,7 @@ private:
     const TCombo *CellOf(const TControl *image) const;
 
     FrameThrottle m_statusRepaint;
+    BusyPointer m_busy;
     // Made by each load, and gone after the cells that show its pictures.
     std::unique_ptr<PictureStore> m_pictures;
     // Where the pictures are kept, from one load to the next until a Clear.
