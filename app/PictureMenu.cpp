@@ -43,10 +43,10 @@ bool PictureMenu::eventFilter(QObject *watched, QEvent *event)
     TScrollBox *gallery = m_form.Display;
     if (event->type() == QEvent::ContextMenu) {
         auto *request = static_cast<QContextMenuEvent *>(event);
-        // The keyboard's requests come as keys, below: a system that also sends one as a
-        // request would open the menu twice.
+        // The keyboard's requests are taken as keys, below, on the framed picture; some
+        // systems send one of these as well, for wherever the pointer happens to be.
         if (request->reason() != QContextMenuEvent::Mouse)
-            return true;
+            return false;
         const QPoint pos = watched == gallery->viewport()
                                ? request->pos()
                                : gallery->viewport()->mapFrom(gallery, request->pos());
