@@ -172,6 +172,8 @@ void OpenPath(TMainForm &form, const QString &path)
             form.Display->SetCurrent(picture);
             form.Display->ScrollToShow(picture);
             form.Display->setFocus(Qt::OtherFocusReason);
+            // Styles draw the frame once the keyboard has moved the focus; it is to show now.
+            form.setAttribute(Qt::WA_KeyboardFocusChange);
             return;
         }
     }

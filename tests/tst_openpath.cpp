@@ -344,6 +344,8 @@ void tst_OpenPath::framesThePictureInView()
     QVERIFY(InView(*form.Display, cell->_Image.get()));
     QVERIFY(InView(*form.Display, cell->_Label.get()));
     QTRY_VERIFY(form.Display->hasFocus());
+    // Else the style leaves the frame undrawn until a key is pressed.
+    QVERIFY(form.testAttribute(Qt::WA_KeyboardFocusChange));
 }
 
 void tst_OpenPath::errorLeavesTheGallery()
