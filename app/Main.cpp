@@ -352,9 +352,16 @@ void TMainForm::Relayout()
     const QString saved = Loading->text();
     Loading->setText(QStringLiteral(" Adjusting Position"));
     Loading->repaint();
+    m_busy.Start();
+    const auto done = qScopeGuard([this] { m_busy.Stop(); });
     ResetLayout();
-    for (TCombo *cell : std::as_const(Combos))
+    qsizetype placed = 0;
+    for (TCombo *cell : std::as_const(Combos)) {
         cell->Setup(0);
+        // A look at the clock every thousand cells costs the re-layout nothing it could feel.
+        if (++placed % 1024 == 0)
+            m_busy.Check();
+    }
     Loading->setText(saved);
 }
 
@@ -374,8 +381,12 @@ void TMainForm::ClearCells()
 
 void TMainForm::LoadClick()
 {
-    if (AskLoadPath(LoadDir, LoadExt) != mrOk)
-        return;
+    if (AskLoadPath(LoadDir, LoadExt) == mrOk)
+        LoadFolder();
+}
+
+void TMainForm::LoadFolder()
+{
     XPos = CellX;
     YPos = CellY;
     ClearCells();
@@ -393,7 +404,11 @@ void TMainForm::LoadClick()
     m_pictures = std::make_unique<PictureStore>(m_pictureMemory);
     m_decoder =
         std::make_unique<PictureDecoder>(std::move(paths), DecodeThreads, m_pictures->Target());
-    const auto done = qScopeGuard([this] { m_decoder.reset(); });
+    m_busy.Start();
+    const auto done = qScopeGuard([this] {
+        m_decoder.reset();
+        m_busy.Stop();
+    });
     for (m_entry = 0; m_entry < int(entries.size()); ++m_entry) {
         LoadName = entries[m_entry].Name;
         AddCell();
@@ -414,8 +429,10 @@ void TMainForm::AddCell()
     Loading->setText(QStringLiteral(" Loading ") + LoadName);
     // Once a frame, and whenever this thread is to wait on the picture or read it itself, so
     // that a slow file is named while it is read.
-    if (m_statusRepaint.Due() || !(m_decoder && m_decoder->Ready(m_entry)))
+    if (m_statusRepaint.Due() || !(m_decoder && m_decoder->Ready(m_entry))) {
+        m_busy.Check();
         Loading->repaint();
+    }
     auto cell = std::make_unique<TCombo>(*this);
     // Pixels are read ahead for the first screens only; further down, the paint reads them.
     if (m_decoder && cell->_Image->Top() >= ScreensReadAhead * Display->viewport()->height())

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "platform/gallery/BusyPointer.h"
 #include "platform/gallery/FrameThrottle.h"
 #include "ui_TMainForm.h"
 
@@ -64,6 +65,9 @@ public:
     void Relayout();
     void ClearCells();
     void AddCell();
+    // Fills the gallery with LoadDir's files of type LoadExt, LoadDir being the current
+    // directory: what OK in the load dialog leads to, and a path given from outside too.
+    void LoadFolder();
 
     // Gives image the picture of the cell being made, none when it cannot be read: while a
     // folder loads, read ahead from it and kept in the gallery's store; else the file named
@@ -100,6 +104,7 @@ private:
     const TCombo *CellOf(const TControl *image) const;
 
     FrameThrottle m_statusRepaint;
+    BusyPointer m_busy;
     // Made by each load, and gone after the cells that show its pictures.
     std::unique_ptr<PictureStore> m_pictures;
     // Where the pictures are kept, from one load to the next until a Clear.

@@ -38,6 +38,8 @@ public:
     // The picture the focus frame is on, or nullptr; it shows while the gallery has the focus.
     TControl *Current() const { return m_current; }
     void SetCurrent(TControl *picture);
+    // Scrolls the least that brings a picture and its caption into view.
+    void ScrollToShow(const TControl *picture);
 
     // The pictures, in gallery order, as a screen reader sees them, and the interface that
     // stands for one of them there (GalleryAccessible.cpp); the gallery deletes it when the
@@ -71,7 +73,6 @@ private:
     void UpdateCursor(QPoint pos);
     // The viewport's rectangle of the focus frame around picture.
     QRect FrameRect(const TControl *picture) const;
-    void ScrollToShow(const TControl *picture);
     // The first picture that shows in the viewport, or nullptr.
     TControl *FirstInView() const;
     void TellFocus();
