@@ -120,8 +120,8 @@ TControl *TScrollBox::ControlAt(QPoint pos) const
 {
     const QPoint p = ToContent(pos);
     for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) {
-        // A control without a click handler (a caption, a blank cell) lets the click through.
-        if ((*it)->OnClick && (*it)->BoundsRect().contains(p))
+        // A blank cell's picture lets the click through to the picture beneath it.
+        if ((*it)->CatchesMouse() && (*it)->BoundsRect().contains(p))
             return *it;
     }
     return nullptr;
@@ -170,7 +170,8 @@ void TScrollBox::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressed = ControlAt(event->position().toPoint());
+    TControl *at = ControlAt(event->position().toPoint());
+    m_pressed = at && at->OnClick ? at : nullptr;
     // No scrolling here: the release must land on the picture pressed.
     if (m_pressed)
         SetCurrent(m_pressed);
