@@ -70,12 +70,13 @@ private slots:
     void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Vistaro")); }
     void frameMoves_data();
     void frameMoves();
+    void homeShowsTheVeryTop();
     void tabFromTheToolBar();
     void frameShowsWithTheFocus();
     void pressPutsTheFrameThere();
     void reloadFramesTheFirstPicture();
     void spaceCopies();
-    void enterStartsTheEditor();
+    void enterCopiesThenStartsTheEditor();
     void shortcutsWhereverTheFocusIs_data();
     void shortcutsWhereverTheFocusIs();
     void accelerators_data();
@@ -131,6 +132,15 @@ void tst_Keyboard::frameMoves_data()
                                              << "o";
     QTest::newRow("Home scrolls back to the top") << Tall << "End Home"
                                                   << "a";
+}
+
+void tst_Keyboard::homeShowsTheVeryTop()
+{
+    Sandbox box;
+    TMainForm form;
+    Load(form, box, Tall);
+    Press(form.Display, QStringLiteral("End Home"));
+    QCOMPARE(form.Display->verticalScrollBar()->value(), 0);
 }
 
 void tst_Keyboard::frameMoves()
@@ -221,7 +231,7 @@ void tst_Keyboard::spaceCopies()
     QCOMPARE(form.Loading->text(), QStringLiteral("Copied to clipboard"));
 }
 
-void tst_Keyboard::enterStartsTheEditor()
+void tst_Keyboard::enterCopiesThenStartsTheEditor()
 {
     Sandbox box;
     TMainForm form;
@@ -231,10 +241,11 @@ void tst_Keyboard::enterStartsTheEditor()
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     Press(form.Display, QStringLiteral("Down"));
     QTest::keyClick(form.Display, Qt::Key_Return);
+    // As a double click: the click's copy and notice, then the editor.
+    QCOMPARE(QGuiApplication::clipboard()->text(), box.PathOf(QStringLiteral("e.bmp")));
+    QCOMPARE(form.Loading->text(), QStringLiteral("Copied to clipboard"));
     QTRY_VERIFY(QFile::exists(out));
     QCOMPARE(Recorded(out).last(), box.PathOf(QStringLiteral("e.bmp")));
-    // The editor only: Space is the key that copies.
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
 void tst_Keyboard::shortcutsWhereverTheFocusIs_data()

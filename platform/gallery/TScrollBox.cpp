@@ -301,10 +301,10 @@ void TScrollBox::keyPressEvent(QKeyEvent *event)
         // Holding the key down must not start the editor again and again.
         if (!m_current || event->isAutoRepeat())
             return;
+        // Enter does what a double click does: the click comes first.
         TControl *picture = m_current;
-        if (event->key() == Qt::Key_Space)
-            picture->OnClick(picture);
-        else if (picture->OnDblClick)
+        picture->OnClick(picture);
+        if (event->key() != Qt::Key_Space && picture->OnDblClick)
             picture->OnDblClick(picture);
         return;
     }
@@ -320,6 +320,9 @@ void TScrollBox::keyPressEvent(QKeyEvent *event)
     }
     SetCurrent(to);
     ScrollToShow(to);
+    // Home shows the very top, above the first caption too.
+    if (step == PictureStep::First)
+        verticalScrollBar()->setValue(0);
     // Styles draw focus frames once the keyboard moves the focus.
     window()->setAttribute(Qt::WA_KeyboardFocusChange);
     viewport()->update(FrameRect(to));
