@@ -209,7 +209,8 @@ void tst_MainForm::captions()
     const TLabel &label = *form.Combos.first()->_Label;
     QCOMPARE(label.Caption(), caption);
     QCOMPARE(label.Font().family(), QStringLiteral("MSSansSerif"));
-    QCOMPARE(label.Font().pointSize(), 8);
+    // 8 points at the design's 120 pixels per inch.
+    QCOMPARE(label.Font().pixelSize(), 13);
     QVERIFY(!label.Font().bold() && !label.Font().italic() && !label.Font().underline());
     QCOMPARE(label.Width(), QFontMetrics(label.Font()).horizontalAdvance(shown));
 }
