@@ -16,6 +16,7 @@
 #include "app/Main.h"
 #include "common/Shared.h"
 #include "dialogs/Help.h"
+#include "platform/gallery/FocusFrame.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
 #include "platform/gallery/TScrollBox.h"
@@ -72,6 +73,7 @@ private slots:
     void frameMoves();
     void homeShowsTheVeryTop();
     void tabFromTheToolBar();
+    void frameShowsWithTheFocus_data();
     void frameShowsWithTheFocus();
     void pressPutsTheFrameThere();
     void reloadFramesTheFirstPicture();
@@ -173,10 +175,29 @@ void tst_Keyboard::tabFromTheToolBar()
     QCOMPARE(CaptionOf(form.Display->Current()), QStringLiteral("a"));
 }
 
+void tst_Keyboard::frameShowsWithTheFocus_data()
+{
+    QTest::addColumn<QColor>("highlight"); // invalid: the style's own
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("the style's colours") << QColor() << QColor();
+    QTest::newRow("a pale highlight on white") << QColor(177, 201, 216) << QColor(Qt::white);
+    QTest::newRow("a dark highlight on black") << QColor(0, 0, 96) << QColor(Qt::black);
+    QTest::newRow("a highlight as grey as the background")
+        << QColor(128, 128, 128) << QColor(120, 120, 120);
+}
+
 void tst_Keyboard::frameShowsWithTheFocus()
 {
+    QFETCH(QColor, highlight);
+    QFETCH(QColor, background);
     Sandbox box;
     TMainForm form;
+    if (highlight.isValid()) {
+        QPalette palette = form.Display->palette();
+        palette.setColor(QPalette::Highlight, highlight);
+        palette.setColor(form.Display->viewport()->backgroundRole(), background);
+        form.Display->setPalette(palette);
+    }
     Load(form, box, Grid);
     Press(form.Display, QStringLiteral("Right"));
     const QImage focused = form.Display->viewport()->grab().toImage();
@@ -194,6 +215,17 @@ void tst_Keyboard::frameShowsWithTheFocus()
     QVERIFY(!changed.isEmpty());
     QVERIFY(changed.intersects(picture));
     QVERIFY(picture.adjusted(-3, -3, 3, 3).contains(changed));
+    // Seen against the gallery's background at 3 : 1 or more, wherever it is drawn.
+    const QWidget *viewport = form.Display->viewport();
+    background = viewport->palette().color(viewport->backgroundRole());
+    for (int y = changed.top(); y <= changed.bottom(); ++y) {
+        for (int x = changed.left(); x <= changed.right(); ++x) {
+            if (focused.pixel(x, y) != unfocused.pixel(x, y)
+                && unfocused.pixelColor(x, y) == background)
+                QVERIFY2(ContrastRatio(focused.pixelColor(x, y), background) >= 3.0,
+                         qPrintable(focused.pixelColor(x, y).name()));
+        }
+    }
 }
 
 void tst_Keyboard::pressPutsTheFrameThere()

@@ -6,9 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleOptionFocusRect>
 #include <QTimer>
 
+#include "platform/gallery/FocusFrame.h"
 #include "platform/gallery/PictureSteps.h"
 #include "platform/gallery/TControl.h"
 
@@ -146,11 +146,8 @@ void TScrollBox::paintEvent(QPaintEvent *event)
         control->Paint(painter);
     if (hasFocus() && m_current) {
         painter.resetTransform();
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.rect = FrameRect(m_current);
-        frame.backgroundColor = viewport()->palette().color(viewport()->backgroundRole());
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        DrawFocusFrame(painter, FrameRect(m_current), palette().color(QPalette::Highlight),
+                       viewport()->palette().color(viewport()->backgroundRole()));
     }
     emit Painted(true);
 }
