@@ -33,6 +33,7 @@ private slots:
     void toolButton_data();
     void toolButton();
     void toolBar();
+    void statusPanelCoversTheToolBar();
     void smallestSize();
     void relayoutShowsAdjusting();
     void captions_data();
@@ -139,6 +140,25 @@ void tst_MainForm::toolBar()
     // The status panel keeps to the right edge when the window grows.
     SizeDisplayTo(form, 600);
     QCOMPARE(form.Loading->geometry().right(), form.TopPanel->width() - 2);
+}
+
+void tst_MainForm::statusPanelCoversTheToolBar()
+{
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(200, form.height());
+    QTRY_VERIFY(form.Loading->geometry().intersects(form.SetupSpdBtn->geometry()));
+    // Inside its bevel the empty panel shows its own background, not the buttons beneath.
+    const QImage shown = form.TopPanel->grab().toImage();
+    const QRect inside = form.Loading->geometry().adjusted(2, 2, -2, -2);
+    const QColor background = form.Loading->palette().color(form.Loading->backgroundRole());
+    int through = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            through += shown.pixelColor(x, y) != background;
+    }
+    QCOMPARE(through, 0);
 }
 
 void tst_MainForm::smallestSize()
