@@ -1,9 +1,9 @@
 #include "app/Main.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include "platform/controls/Glyphs.h"
+#include "platform/forms/ModalForm.h"
 
 int main(int argc, char *argv[])
 {
@@ -15,8 +15,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("vistaro"));
 
     TMainForm form;
-    const QRect screen = form.screen()->availableGeometry();
-    form.move(screen.center() - form.rect().center());
+    CentreOnScreenWhenFramed(form);
     form.show();
     app.exec();
     return 0;
