@@ -345,7 +345,9 @@ void TScrollBox::focusInEvent(QFocusEvent *event)
     }
     if (m_current)
         viewport()->update(FrameRect(m_current));
-    TellFocus();
+    // Qt tells a screen reader of the gallery's own focus once this returns; the framed
+    // picture's must come after it, or the reader hears the list and no picture.
+    QMetaObject::invokeMethod(this, &TScrollBox::TellFocus, Qt::QueuedConnection);
 }
 
 void TScrollBox::focusOutEvent(QFocusEvent *event)
