@@ -9,7 +9,6 @@
 #include "common/Shared.h"
 #include "dialogs/Help.h"
 #include "platform/controls/Fonts.h"
-#include "platform/controls/SpokenName.h"
 #include "platform/files/FileExt.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/forms/FormScale.h"
@@ -59,8 +58,6 @@ TLoadPathDlg::TLoadPathDlg(QWidget *parent) : QDialog(parent)
     DirectoryListBox1->SetFileList(FileListBox1);
     FilterComboBox1->SetFileList(FileListBox1);
     FilterComboBox1->SetFilter(QStringLiteral("Bitmaps|*.bmp|Icons|*.ico"));
-    SpeakNameOf(*DriveComboBox1);
-    SpeakNameOf(*FilterComboBox1);
 
     ConnectGuarded(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
 }

@@ -106,7 +106,8 @@ def label_or_name(obj):
 
 
 def combo_value(obj):
-    """A combo box's value as a reader finds it: the selected entry of its list."""
+    """A combo box's value as Orca finds it: the one selected entry of the box or of its list,
+    else the text it shows; its name is not its value."""
     for holder in [obj] + [obj[i] for i in range(obj.childCount)]:
         try:
             selection = holder.querySelection()
@@ -114,7 +115,11 @@ def combo_value(obj):
             continue
         if selection.nSelectedChildren == 1:
             return selection.getSelectedChild(0).name
-    return obj.name
+    try:
+        text = obj.queryText()
+    except NotImplementedError:
+        return None
+    return text.getText(0, text.characterCount)
 
 
 def descendants(obj, role):
