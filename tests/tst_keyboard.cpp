@@ -83,6 +83,8 @@ private slots:
     void shortcutsWhereverTheFocusIs();
     void accelerators_data();
     void accelerators();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
 };
 
 void tst_Keyboard::frameMoves_data()
@@ -339,6 +341,9 @@ void tst_Keyboard::accelerators_data()
     QTest::newRow("view, manual: Left reaches both boxes in turn")
         << "TViewDlg"
         << "manual" << QKeySequence(Qt::ALT | Qt::Key_L) << QStringList{"CellLeft", "ImgLeft"};
+    QTest::newRow("view, manual: Height reaches Help and both boxes in turn")
+        << "TViewDlg"
+        << "manual" << altH << QStringList{"HelpBtn", "ImgHeight", "CellHeight"};
     QTest::newRow("about: Contact")
         << "TAboutBox"
         << "" << QKeySequence(Qt::ALT | Qt::Key_C) << QStringList{"ContactForm"};
@@ -374,6 +379,64 @@ void tst_Keyboard::accelerators()
     std::sort(focused.begin(), focused.end());
     std::sort(reached.begin(), reached.end());
     QCOMPARE(focused, reached);
+}
+
+void tst_Keyboard::enterPressesTheFocusedButton_data()
+{
+    // The form, the control that has the focus, and what Enter does: the dialog's result, or
+    // the window it opens while the dialog stays.
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("load: OK") << "TLoadPathDlg"
+                              << "OKBtn"
+                              << "accepted";
+    QTest::newRow("load: Cancel") << "TLoadPathDlg"
+                                  << "CancelBtn"
+                                  << "rejected";
+    QTest::newRow("load: Help") << "TLoadPathDlg"
+                                << "HelpBtn"
+                                << "HelpDlg";
+    QTest::newRow("load: no button, OK") << "TLoadPathDlg"
+                                         << "FilterComboBox1"
+                                         << "accepted";
+    QTest::newRow("view: Cancel") << "TViewDlg"
+                                  << "CancelBtn"
+                                  << "rejected";
+    QTest::newRow("setup: Cancel") << "TSetupDlg"
+                                   << "CancelBtn"
+                                   << "rejected";
+}
+
+void tst_Keyboard::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, focus);
+    QFETCH(QString, outcome);
+    TMainForm main;
+    const std::unique_ptr<QWidget> window = MakeForm(form, &main);
+    auto *dialog = qobject_cast<QDialog *>(window.get());
+    QVERIFY(dialog);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *focused = dialog->findChild<QWidget *>(focus);
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+    QString opened;
+    if (outcome == QLatin1String("HelpDlg")) {
+        WhenModal<QDialog>([&opened](QDialog *modal) {
+            opened = modal->objectName();
+            modal->reject();
+        });
+    }
+    QTest::keyClick(focused, Qt::Key_Return);
+    if (outcome == QLatin1String("HelpDlg")) {
+        QTRY_COMPARE(opened, outcome);
+        QVERIFY(dialog->isVisible());
+        return;
+    }
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result() == QDialog::Accepted ? "accepted" : "rejected", outcome);
 }
 
 QTEST_MAIN(tst_Keyboard)
