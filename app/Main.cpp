@@ -17,6 +17,7 @@
 #include "dialogs/Load.h"
 #include "dialogs/Setup.h"
 #include "dialogs/View.h"
+#include "platform/controls/Fonts.h"
 #include "platform/controls/Glyphs.h"
 #include "platform/files/DirSearch.h"
 #include "platform/files/IniFile.h"
@@ -48,7 +49,7 @@ const QFont &CaptionFont()
 {
     static const QFont font = [] {
         QFont f(QStringLiteral("MSSansSerif"));
-        f.setPointSize(8);
+        f.setPixelSize(PointsToPixels(8));
         f.setBold(false);
         f.setItalic(false);
         f.setUnderline(false);

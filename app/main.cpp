@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QScreen>
 #include <QTimer>
 
 #include "app/OpenPath.h"
 #include "app/PictureMenu.h"
 #include "platform/controls/Glyphs.h"
 #include "platform/forms/ErrorBox.h"
+#include "platform/forms/ModalForm.h"
 
 namespace {
 
@@ -54,8 +54,7 @@ int main(int argc, char *argv[])
     TMainForm form;
     const PictureMenu menu(form);
     AcceptDroppedPaths(form);
-    const QRect screen = form.screen()->availableGeometry();
-    form.move(screen.center() - form.rect().center());
+    CentreOnScreenWhenFramed(form);
     form.show();
     // Once the window shows, so that the load names its files in the status panel.
     if (const QStringList paths = parser.positionalArguments(); !paths.isEmpty()) {
