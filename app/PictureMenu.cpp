@@ -50,7 +50,8 @@ bool PictureMenu::eventFilter(QObject *watched, QEvent *event)
         const QPoint pos = watched == gallery->viewport()
                                ? request->pos()
                                : gallery->viewport()->mapFrom(gallery, request->pos());
-        if (TControl *picture = gallery->ControlAt(pos))
+        // A caption takes the click, as it takes a left one, and has no menu.
+        if (TControl *picture = gallery->ControlAt(pos); picture && picture->OnClick)
             Run(picture, request->globalPos());
         return true;
     }
