@@ -22,6 +22,7 @@
 #include <QThread>
 
 #include "Fixture.h"
+#include "Peer.h"
 #include "Session.h"
 #include "app/Main.h"
 #include "tests/Driver.h"
@@ -255,7 +256,13 @@ void PrintFigure(const char *name, const Figure &f, const char *note)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // The peers are compared on the X screen; everything else is painted offscreen, where no
+    // other program's drawing or an X server's timing comes into the figures.
+    const bool peer = std::any_of(argv + 1, argv + argc,
+                                  [](const char *arg) { return std::strcmp(arg, "--peer") == 0; });
+    if (peer)
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Before anything of Qt's, which is what it measures.
     if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0)
@@ -278,10 +285,16 @@ int main(int argc, char *argv[])
     const QCommandLineOption largeOpt("large", "Also 200 24-bit pictures of 1920 x 1080.");
     const QCommandLineOption tinyOpt("tiny", "Also N pictures of 16 to 48 pixels a side.", "N");
     const QCommandLineOption iconsOpt("icons", "Also 300 icons of 16 to 256 pixels a side.");
+    const QCommandLineOption peerOpt(
+        "peer", "Instead, compare the program with nsxiv, qimgv and feh on the X display.");
+    const QCommandLineOption framesOpt("frames", "With --peer, keep the settled frames in DIR.",
+                                       "DIR");
+    const QCommandLineOption programOpt("program", "With --peer, the program to compare.", "PATH",
+                                        QCoreApplication::applicationDirPath() + "/vistaro");
     const QCommandLineOption fixturesOpt("fixtures", "Where the fixtures are kept.", "DIR",
                                          QDir::temp().filePath("vistaro-bench"));
     parser.addOptions({filesOpt, cellsOpt, runsOpt, jsonOpt, mediumOpt, largeOpt, tinyOpt, iconsOpt,
-                       fixturesOpt});
+                       peerOpt, framesOpt, programOpt, fixturesOpt});
     parser.process(app);
 
     const int runs = std::max(1, parser.value(runsOpt).toInt());
@@ -310,6 +323,18 @@ int main(int argc, char *argv[])
     }
 
     QJsonObject json{{"cores", QThread::idealThreadCount()}, {"runs", runs}};
+    if (peer) {
+        std::vector<Peer::Folder> peerFolders;
+        for (const Folder &folder : folders) {
+            WarmUp(folder.path);
+            peerFolders.push_back({folder.name, folder.path});
+        }
+        json["peer"] =
+            Peer::Compare(peerFolders, parser.value(programOpt), runs, parser.value(framesOpt));
+        if (parser.isSet(jsonOpt))
+            std::printf("%s\n", QJsonDocument(json).toJson(QJsonDocument::Compact).constData());
+        return 0;
+    }
     for (const Folder &folder : folders) {
         std::fprintf(stderr, "measuring %s...\n", qPrintable(folder.name));
         const std::vector<Row> rows = MeasureFolder(folder, runs);
