@@ -19,6 +19,13 @@ void PaintWatch::ExpectAll()
     m_paints = 0;
 }
 
+bool PaintWatch::Settled() const
+{
+    // What a scroll bar that came or went added to the viewport, or took from it, counts as
+    // it is now.
+    return m_paints > 0 && (m_waiting & m_gallery.viewport()->rect()).isEmpty();
+}
+
 bool PaintWatch::WaitSettled(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

@@ -16,7 +16,7 @@ public:
     void ExpectAll();
     // At least one paint is to come, and whatever is left waiting must be painted complete.
     void ExpectPaint() { m_paints = 0; }
-    bool Settled() const { return m_paints > 0 && m_waiting.isEmpty(); }
+    bool Settled() const;
     int Incomplete() const { return m_incomplete; }
 
     // Runs the event loop until Settled(), or for at most timeoutMs; false on the timeout.
