@@ -91,7 +91,10 @@ const Window Windows[] = {{"default", {}}, {"1024x768", {1024, 768}}, {"1920x108
 
 // One window size and mode on one folder, over its runs.
 struct Row {
-    QString window, mode;
+    Row(const Window &w, bool m) : window(w), manual(m) {}
+
+    Window window;
+    bool manual;
     QSize gallery;
     std::vector<double> headerLoad, firstScreen, scroll, peakRss;
     int incomplete = 0;
@@ -115,8 +118,8 @@ struct Row {
 
     QJsonObject Json() const
     {
-        QJsonObject json{{"window", window},
-                         {"mode", mode},
+        QJsonObject json{{"window", window.name},
+                         {"mode", manual ? "manual" : "auto"},
                          {"gallery", QJsonArray{gallery.width(), gallery.height()}},
                          {"header_load", Summary(headerLoad).Json()},
                          {"first_screen", Summary(firstScreen).Json()},
@@ -137,26 +140,15 @@ std::vector<Row> MeasureFolder(const Folder &folder, int runs)
 {
     std::vector<Row> rows;
     for (const Window &window : Windows) {
-        for (const bool manual : {false, true}) {
-            Row row;
-            row.window = QString::fromLatin1(window.name);
-            row.mode = manual ? QStringLiteral("manual") : QStringLiteral("auto");
-            rows.push_back(row);
-        }
+        rows.emplace_back(window, false);
+        rows.emplace_back(window, true);
     }
     WarmUp(folder.path);
     // In turns, so that every row meets the machine as it is over the whole run.
     for (int run = 0; run < runs; ++run) {
-        for (Row &row : rows) {
-            const Window &window =
-                *std::find_if(std::begin(Windows), std::end(Windows), [&row](const Window &w) {
-                    return row.window == QLatin1String(w.name);
-                });
-            const Session::Setting setting{folder.path, folder.ext, window.size,
-                                           row.mode == QLatin1String("manual")};
-            QStringList arguments = Session::Arguments(setting);
-            row.Add(RunChild(arguments));
-        }
+        for (Row &row : rows)
+            row.Add(RunChild(
+                Session::Arguments({folder.path, folder.ext, row.window.size, row.manual})));
     }
     return rows;
 }
@@ -177,7 +169,7 @@ void PrintRows(const Folder &folder, const std::vector<Row> &rows)
             std::snprintf(scroll, sizeof scroll, "%6.1f %6.1f %6.1f %5d", Summary(r.scroll).median,
                           Percentile(r.scroll, 0.99), Summary(r.scroll).max, r.screens);
         std::printf("%-10s %-6s %-9s | %8.1f %8.1f %8.1f | %-29s | %-12d | %6.1f %6.1f\n",
-                    qPrintable(r.window), qPrintable(r.mode), qPrintable(gallery), first.min,
+                    r.window.name, r.manual ? "manual" : "auto", qPrintable(gallery), first.min,
                     first.median, first.max, scroll, r.incomplete, rss.median, rss.max);
     }
     const Figure header = Summary(rows.front().headerLoad);
