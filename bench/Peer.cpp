@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,6 +66,7 @@ qint64 PeakRss(qint64 pid)
 
 struct Run {
     bool settled = false; // else the viewer failed, or never kept still
+    size_t settledHash = 0;
     double completeMs = 0;
     double peakRssMib = 0;
     QImage frame;
@@ -104,7 +106,8 @@ Run Measure(const Viewer &viewer, const QString &folder, const std::vector<Seed>
     qint64 changed = 0;
     QElapsedTimer clock;
     clock.start();
-    process.start(viewer.program, viewer.arguments + QStringList{folder});
+    process.start(viewer.program,
+                  folder.isEmpty() ? viewer.arguments : viewer.arguments + QStringList{folder});
     Run run;
     if (!process.waitForStarted())
         return run;
@@ -133,7 +136,7 @@ Run Measure(const Viewer &viewer, const QString &folder, const std::vector<Seed>
         QThread::msleep(FrameMs);
 
     if (run.settled) {
-        const size_t settled = frames.back().hash;
+        const size_t settled = run.settledHash = frames.back().hash;
         run.completeMs = double(std::find_if(frames.begin(), frames.end(), [settled](Frame f) {
                                     return f.hash == settled;
                                 })->ms);
@@ -182,6 +185,14 @@ QJsonObject Peer::Compare(const std::vector<Folder> &folders, const QString &vis
         std::printf(" | %-26s", qPrintable(viewer.name));
     std::printf("\n");
 
+    // What each viewer shows without a folder: a run that settles there did not load it (as the
+    // program before it took a folder to open).
+    std::vector<std::optional<size_t>> empty;
+    for (const Viewer &viewer : viewers) {
+        const Run run = Measure(viewer, QString(), FirstRunSettings(viewer));
+        empty.push_back(run.settled ? std::optional(run.settledHash) : std::nullopt);
+    }
+
     QJsonObject json{{"screen", QJsonArray{screen.width(), screen.height()}}, {"runs", runs}};
     for (const Folder &folder : folders) {
         std::vector<std::vector<double>> complete(viewers.size()), rss(viewers.size());
@@ -189,7 +200,7 @@ QJsonObject Peer::Compare(const std::vector<Folder> &folders, const QString &vis
         for (int r = 0; r < runs; ++r) {
             for (size_t v = 0; v < viewers.size(); ++v) {
                 const Run run = Measure(viewers[v], folder.path, FirstRunSettings(viewers[v]));
-                if (!run.settled)
+                if (!run.settled || (empty[v] && run.settledHash == *empty[v]))
                     continue;
                 complete[v].push_back(run.completeMs);
                 rss[v].push_back(run.peakRssMib);
@@ -202,7 +213,7 @@ QJsonObject Peer::Compare(const std::vector<Folder> &folders, const QString &vis
             std::vector<double> &times = complete[v];
             std::sort(times.begin(), times.end());
             if (times.empty()) {
-                std::printf(" | %-26s", "fails");
+                std::printf(" | %-26s", "fails, or shows no folder");
                 row[viewers[v].name] = QJsonObject{{"fails", true}};
                 continue;
             }
