@@ -118,7 +118,8 @@ Run Measure(const Viewer &viewer, const QString &folder, const std::vector<Seed>
         if (frames.empty() || hash != frames.back().hash)
             changed = at;
         frames.push_back({at, hash});
-        if (process.state() != QProcess::Running)
+        // Without an event loop, only a wait notices that the viewer has gone.
+        if (process.waitForFinished(0))
             break;
         if (hash != blankHash && at - changed >= SettleMs) {
             run.settled = true;
