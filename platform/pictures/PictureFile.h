@@ -27,7 +27,12 @@ struct PictureRead {
 
 // Where a reader puts the pixels it decodes: a picture of the size and format found, or a null
 // image when they are not to be kept. It is told what the file was found to hold before the
-// pixels are read.
+// pixels are read. It may instead give a smaller picture, of format ARGB32_Premultiplied
+// whatever the format found, no wider and no higher than the size found: the reader then
+// scales the picture into it as an area average (PictureScaler), row band by row band while
+// it reads a bitmap's rows, so that the picture is never held at full size, and once after
+// decoding for a PNG. A picture of any other size or format is not filled, and the read
+// returns no pixels.
 using PictureTarget = std::function<QImage(const PictureRead &found)>;
 
 // What a reader reads of a file first: a bitmap's headers and largest colour table, and a
