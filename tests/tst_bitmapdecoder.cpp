@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "Corpus.h"
 #include "Sandbox.h"
 #include "platform/pictures/PictureFile.h"
 
@@ -324,6 +325,8 @@ private slots:
     void iconMasks();
     void scaledTarget_data();
     void scaledTarget();
+    void corpusShows_data();
+    void corpusShows();
 };
 
 void tst_BitmapDecoder::pixelsAsWritten_data()
@@ -609,6 +612,27 @@ void tst_BitmapDecoder::scaledTarget()
                                     .arg(y)
                                     .arg(read.pixels.pixel(x, y), 8, 16, QLatin1Char('0'))
                                     .arg(expected.pixel(x, y), 8, 16, QLatin1Char('0'))));
+}
+
+void tst_BitmapDecoder::corpusShows_data()
+{
+    SKIP_WITHOUT_CORPUS();
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("shown");
+    for (const QString sub : {"g", "q"}) {
+        const QDir dir(CorpusFolder(sub));
+        for (const QString &name : dir.entryList({"*.bmp"}, QDir::Files))
+            // A JPEG in a bitmap is the one variant never decoded.
+            QTest::newRow(qPrintable(sub + "/" + name))
+                << dir.filePath(name) << (name != QLatin1String("rgb24jpeg.bmp"));
+    }
+}
+
+void tst_BitmapDecoder::corpusShows()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, shown);
+    QCOMPARE(!ReadPictureFile(path).isNull(), shown);
 }
 
 QTEST_MAIN(tst_BitmapDecoder)
