@@ -23,6 +23,16 @@ QString ReadAndPaint(const QString &suffix, QByteArrayView bytes)
             .arg(picture.depth())
             .arg(picture.colorCount());
 
+    // Scaled while it is read, into a picture of half its size.
+    ReadBuffer buffer;
+    const PictureRead scaled = ReadPicture(file.Path(), buffer, [](const PictureRead &found) {
+        return QImage((found.size + QSize(1, 1)) / 2, QImage::Format_ARGB32_Premultiplied);
+    });
+    if (scaled.pixels.size() != (picture.size() + QSize(1, 1)) / 2)
+        return QStringLiteral("a picture of %1 x %2 not scaled to half its size")
+            .arg(picture.width())
+            .arg(picture.height());
+
     QImage canvas(32, 32, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
