@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "Corpus.h"
+#include "LargestAllocation.h"
 #include "Sandbox.h"
 #include "platform/pictures/PictureFile.h"
 
@@ -327,6 +328,8 @@ private slots:
     void scaledTarget();
     void corpusShows_data();
     void corpusShows();
+    void holdsNoPictureOfItsOwn_data();
+    void holdsNoPictureOfItsOwn();
 };
 
 void tst_BitmapDecoder::pixelsAsWritten_data()
@@ -633,6 +636,59 @@ void tst_BitmapDecoder::corpusShows()
     QFETCH(QString, path);
     QFETCH(bool, shown);
     QCOMPARE(!ReadPictureFile(path).isNull(), shown);
+}
+
+void tst_BitmapDecoder::holdsNoPictureOfItsOwn_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("target"); // none, whole or scaled
+
+    const auto index = [](int x, int y) { return quint64((x / 40 + y) % 256); };
+    const QByteArray runs = Bmp({40, 3000, 3000, 8, 1, 256}, Table(256),
+                                Runs(3000, 3000, 8, index, [](int, int) { return false; }));
+    const QByteArray alpha =
+        Fields(1500, 1500, 32, {0xff0000, 0xff00, 0xff, 0xff000000}, 3, 108).bytes;
+    const QByteArray mask(1024 / 8 * 1024, '\x0f');
+    const QByteArray icon =
+        Icon(Headers({40, 1024, 1024, 32}, {}, true) + Pack(1024, 1024, 32, false, index) + mask, 0,
+             0, 32);
+    for (const QString target : {"none", "whole", "scaled"}) {
+        QTest::newRow(qPrintable("RLE8 of 3000 x 3000, " + target)) << "r.bmp" << runs << target;
+        QTest::newRow(qPrintable("32 bits with alpha, 1500 x 1500, " + target))
+            << "a.bmp" << alpha << target;
+        QTest::newRow(qPrintable("an icon of 1024 x 1024 at 32 bits, " + target))
+            << "i.ico" << icon << target;
+    }
+}
+
+void tst_BitmapDecoder::holdsNoPictureOfItsOwn()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, target);
+    if (!LargestAllocation::Watched())
+        QSKIP("the allocator is the sanitizer's: nothing to watch");
+    Sandbox sandbox;
+    const QString path = sandbox.File(name, bytes);
+    ReadBuffer buffer;
+    const LargestAllocation allocation;
+    const PictureRead read = ReadPicture(path, buffer, [&](const PictureRead &found) {
+        // The target's own picture is not the reader's.
+        largest_allocation::watching = false;
+        QImage given;
+        if (target == QLatin1String("whole"))
+            given = QImage(found.size, found.format);
+        else if (target == QLatin1String("scaled"))
+            given = QImage(found.size / 16, QImage::Format_ARGB32_Premultiplied);
+        largest_allocation::watching = true;
+        return given;
+    });
+    QVERIFY(read.Readable());
+    QCOMPARE(read.pixels.isNull(), target == QLatin1String("none"));
+    // Neither a picture nor the file: a row, a buffer, a colour table.
+    QVERIFY2(allocation.Bytes() < 512 * 1024,
+             qPrintable(QStringLiteral("%1 bytes").arg(allocation.Bytes())));
 }
 
 QTEST_MAIN(tst_BitmapDecoder)
