@@ -54,11 +54,12 @@ private:
 };
 
 // Reads a picture file as ReadPictureFile does, its pixels into the picture that target gives,
-// which is asked once at most. An uncompressed bitmap whose header is sound and whose file
-// holds every row is not decoded at all when target gives no picture: its header tells its
-// size and format. Every other picture is decoded, so that one that cannot be read is known.
-// Once stop turns true, a plain bitmap's rows not yet read are left in the file: its pixels
-// are dropped and what its header tells stays. Safe to call from any thread, each with a
-// buffer of its own.
+// which is asked once at most. An uncompressed bitmap without alpha whose header is sound
+// and whose file holds every row is not decoded at all when target gives no picture: its
+// header tells its size and format. Every other picture is decoded, so that one that cannot
+// be read is known, but its pixels are kept only in the picture that target gives. Once stop
+// turns true, a plain bitmap's rows not yet read are left in the file: its pixels are dropped
+// and what its header tells stays. Safe to call from any thread, each with a buffer of its
+// own.
 PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTarget &target,
                         const std::atomic<bool> *stop = nullptr);
