@@ -6,11 +6,16 @@
 #include <QtTest>
 
 #include "BitmapWriter.h"
+#include "Driver.h"
 #include "Sandbox.h"
+#include "app/Main.h"
+#include "platform/gallery/TImage.h"
+#include "platform/gallery/TScrollBox.h"
 #include "platform/pictures/PictureFile.h"
 
 Q_DECLARE_METATYPE(BitmapVariant)
 Q_DECLARE_METATYPE(IconVariant)
+Q_DECLARE_METATYPE(Fixture)
 
 namespace {
 
@@ -41,6 +46,42 @@ QImage Read(const QString &path)
         .pixels;
 }
 
+// The first pixel of the screen at the picture's place that does not show expected painted over
+// background, the way source-over blending means it: exact where expected is opaque or
+// transparent, within 1 level where it is partly transparent (Qt's blending rounds).
+QString PaintedDifference(const QImage &screen, QPoint at, const QImage &expected, QRgb background)
+{
+    qint64 wrong = 0;
+    QString first;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb e = expected.pixel(x, y);
+            const int a = qAlpha(e);
+            auto over = [a](int colour, int back) {
+                return (colour * a + back * (255 - a) + 127) / 255;
+            };
+            const QRgb want =
+                qRgb(over(qRed(e), qRed(background)), over(qGreen(e), qGreen(background)),
+                     over(qBlue(e), qBlue(background)));
+            const QRgb got = screen.pixel(at + QPoint(x, y));
+            const int slack = a == 0 || a == 255 ? 0 : 1;
+            if (std::abs(qRed(got) - qRed(want)) <= slack
+                && std::abs(qGreen(got) - qGreen(want)) <= slack
+                && std::abs(qBlue(got) - qBlue(want)) <= slack)
+                continue;
+            if (wrong++ == 0)
+                first = QStringLiteral("(%1, %2) shows %3, not %4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(got & 0xffffff, 6, 16, QLatin1Char('0'))
+                            .arg(want & 0xffffff, 6, 16, QLatin1Char('0'));
+        }
+    }
+    if (wrong == 0)
+        return {};
+    return QStringLiteral("%1 pixels wrong, the first at %2").arg(wrong).arg(first);
+}
+
 } // namespace
 
 class tst_BitmapTruth : public QObject
@@ -48,10 +89,13 @@ class tst_BitmapTruth : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Vistaro")); }
     void bitmap_data();
     void bitmap();
     void icon_data();
     void icon();
+    void painted_data();
+    void painted();
 };
 
 void tst_BitmapTruth::bitmap_data()
@@ -253,6 +297,55 @@ void tst_BitmapTruth::icon()
     Sandbox sandbox;
     const QString path = sandbox.File("truth.ico", fixture.file);
     QCOMPARE(PixelDifference(Read(path), fixture.expected), QString());
+}
+
+// A cell as the gallery paints it after a load: the paint path must not undo the decoder.
+void tst_BitmapTruth::painted_data()
+{
+    QTest::addColumn<QString>("ext");
+    QTest::addColumn<Fixture>("fixture");
+    auto bitmap = [](const char *name, BitmapVariant v) {
+        QTest::newRow(name) << QStringLiteral(".bmp") << WriteBitmap(v);
+    };
+    bitmap("1 bit", {{37, 21}, 1});
+    bitmap("8 bits", {{37, 21}, 8});
+    bitmap("24 bits, wider than the buffer's rows", {{301, 150}, 24});
+    bitmap("16 bits, 5-6-5", Fields({37, 21}, 16, {0xf800, 0x07e0, 0x001f}));
+    bitmap("32 bits, 8-8-8-8 with alpha",
+           Fields({37, 21}, 32, {0xff0000, 0xff00, 0xff, 0xff000000}, 124));
+    bitmap("16 bits, 1-5-5-5 with alpha",
+           Fields({37, 21}, 16, {0x7c00, 0x03e0, 0x001f, 0x8000}, 56));
+    BitmapVariant rle{{37, 21}, 8, 40, BitmapCoding::Rle8};
+    rle.skips = true;
+    bitmap("RLE8, skips", rle);
+    rle.bits = 4;
+    rle.coding = BitmapCoding::Rle4;
+    bitmap("RLE4, skips", rle);
+    for (const int bits : {1, 8, 24, 32})
+        QTest::newRow(qPrintable(QStringLiteral("icon, %1 bits with a mask").arg(bits)))
+            << QStringLiteral(".ico") << WriteIcon({{32, 32}, bits});
+    QTest::newRow("icon, PNG") << QStringLiteral(".ico") << WriteIcon({{32, 32}, 32, true});
+}
+
+void tst_BitmapTruth::painted()
+{
+    QFETCH(QString, ext);
+    QFETCH(Fixture, fixture);
+    Sandbox sandbox;
+    sandbox.File("cell" + ext, fixture.file);
+    TMainForm form;
+    SizeDisplayTo(form, 472);
+    AnswerOk(form, sandbox.Path(), ext);
+    form.LoadClick();
+    QCOMPARE(form.Combos.size(), 1);
+    const QRect place = form.Combos.first()->_Image->BoundsRect();
+    QCOMPARE(place.size(), fixture.expected.size());
+    QCoreApplication::processEvents();
+    QWidget *viewport = form.Display->viewport();
+    QVERIFY(QRect(QPoint(), viewport->size()).contains(place));
+    const QImage screen = viewport->grab().toImage();
+    const QRgb background = viewport->palette().color(viewport->backgroundRole()).rgb();
+    QCOMPARE(PaintedDifference(screen, place.topLeft(), fixture.expected, background), QString());
 }
 
 QTEST_MAIN(tst_BitmapTruth)
