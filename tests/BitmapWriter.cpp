@@ -521,37 +521,3 @@ Fixture WriteIcon(const IconVariant &v)
     Append32(file, 6 + 16);
     return {file + image, expected};
 }
-
-QString PixelDifference(const QImage &decoded, const QImage &expected)
-{
-    if (decoded.size() != expected.size())
-        return QStringLiteral("%1 x %2, not %3 x %4")
-            .arg(decoded.width())
-            .arg(decoded.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    const QImage got = decoded.convertToFormat(QImage::Format_ARGB32);
-    qint64 wrong = 0;
-    QString first;
-    for (int y = 0; y < expected.height(); ++y) {
-        const auto *g = reinterpret_cast<const QRgb *>(got.constScanLine(y));
-        const auto *e = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
-        for (int x = 0; x < expected.width(); ++x) {
-            const bool same = qAlpha(e[x]) == 0 ? qAlpha(g[x]) == 0 : g[x] == e[x];
-            if (same)
-                continue;
-            if (wrong++ == 0)
-                first = QStringLiteral("(%1, %2) is %3, not %4")
-                            .arg(x)
-                            .arg(y)
-                            .arg(g[x], 8, 16, QLatin1Char('0'))
-                            .arg(e[x], 8, 16, QLatin1Char('0'));
-        }
-    }
-    if (wrong == 0)
-        return {};
-    return QStringLiteral("%1 of %2 pixels wrong, the first at %3")
-        .arg(wrong)
-        .arg(qint64(expected.width()) * expected.height())
-        .arg(first);
-}

@@ -49,7 +49,3 @@ struct Fixture {
 
 Fixture WriteBitmap(const BitmapVariant &variant);
 Fixture WriteIcon(const IconVariant &variant);
-
-// The first pixel of decoded that is not as expected (where expected is transparent, only the
-// alpha counts), described with its place and count; empty when every pixel is right.
-QString PixelDifference(const QImage &decoded, const QImage &expected);

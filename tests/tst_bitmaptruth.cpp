@@ -7,6 +7,7 @@
 
 #include "BitmapWriter.h"
 #include "Driver.h"
+#include "PixelDifference.h"
 #include "Sandbox.h"
 #include "app/Main.h"
 #include "platform/gallery/TImage.h"
@@ -44,42 +45,6 @@ QImage Read(const QString &path)
                            return picture;
                        })
         .pixels;
-}
-
-// The first pixel of the screen at the picture's place that does not show expected painted over
-// background, the way source-over blending means it: exact where expected is opaque or
-// transparent, within 1 level where it is partly transparent (Qt's blending rounds).
-QString PaintedDifference(const QImage &screen, QPoint at, const QImage &expected, QRgb background)
-{
-    qint64 wrong = 0;
-    QString first;
-    for (int y = 0; y < expected.height(); ++y) {
-        for (int x = 0; x < expected.width(); ++x) {
-            const QRgb e = expected.pixel(x, y);
-            const int a = qAlpha(e);
-            auto over = [a](int colour, int back) {
-                return (colour * a + back * (255 - a) + 127) / 255;
-            };
-            const QRgb want =
-                qRgb(over(qRed(e), qRed(background)), over(qGreen(e), qGreen(background)),
-                     over(qBlue(e), qBlue(background)));
-            const QRgb got = screen.pixel(at + QPoint(x, y));
-            const int slack = a == 0 || a == 255 ? 0 : 1;
-            if (std::abs(qRed(got) - qRed(want)) <= slack
-                && std::abs(qGreen(got) - qGreen(want)) <= slack
-                && std::abs(qBlue(got) - qBlue(want)) <= slack)
-                continue;
-            if (wrong++ == 0)
-                first = QStringLiteral("(%1, %2) shows %3, not %4")
-                            .arg(x)
-                            .arg(y)
-                            .arg(got & 0xffffff, 6, 16, QLatin1Char('0'))
-                            .arg(want & 0xffffff, 6, 16, QLatin1Char('0'));
-        }
-    }
-    if (wrong == 0)
-        return {};
-    return QStringLiteral("%1 pixels wrong, the first at %2").arg(wrong).arg(first);
 }
 
 } // namespace

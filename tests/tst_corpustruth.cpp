@@ -3,8 +3,8 @@
 
 #include <QtTest>
 
-#include "BitmapWriter.h"
 #include "Corpus.h"
+#include "PixelDifference.h"
 #include "platform/pictures/PictureFile.h"
 
 namespace {
