@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -26,6 +25,7 @@
 #include "app/Main.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TScrollBox.h"
+#include "platform/pictures/PictureFile.h"
 #include "platform/pictures/PictureStore.h"
 #include "tests/Driver.h"
 
@@ -69,8 +69,7 @@ double DecodeOneThread(const QStringList &paths)
     QElapsedTimer timer;
     timer.start();
     for (const QString &path : paths) {
-        QImageReader reader(path, "bmp");
-        if (reader.read().isNull())
+        if (ReadPictureFile(path).isNull())
             qFatal("cannot decode %s", qPrintable(path));
     }
     return Ms(timer);
@@ -309,7 +308,7 @@ void Print(const Result &r, int cores)
 {
     std::printf("\n%s: %d files\n", qPrintable(r.name), r.files);
     std::printf("%-14s %10s %10s %10s\n", "figure", "median", "min", "max");
-    PrintFigure("decode_1t", r.decode, "ms, Qt's reader on one thread");
+    PrintFigure("decode_1t", r.decode, "ms, our decoder on one thread");
     PrintFigure("load_1t", r.load1, "ms, 1 thread");
     PrintFigure("load_2t", r.load2, "ms, 2 threads");
     PrintFigure("load_4t", r.load4, "ms, 4 threads");
