@@ -197,6 +197,12 @@ void tst_BitmapTruth::bitmap_data()
         Row("RLE8, a colour table of 12", v);
     }
     {
+        // No index is left over to stand for transparent.
+        BitmapVariant v{{600, 9}, 8, 40, BitmapCoding::Rle8};
+        v.skips = true;
+        Row("RLE8, every index used, skips", v);
+    }
+    {
         BitmapVariant v{{21, 9}, 8, 64, BitmapCoding::Rle8};
         v.gap = 7;
         Row("RLE8, OS/2 2.x header, pixels after a gap", v);
