@@ -70,6 +70,27 @@ int Index(int x, int y, int width, int levels, bool runs)
     return (x * 7 + y * 13 + x / 3 + 1) % levels;
 }
 
+// Runs of every length for 1-D Huffman: runs of 1, 2, 3... pixels; runs of 64 j + j, for
+// every make-up code; one long run of each colour; every other pair of rows beginning black.
+int HuffmanIndex(int x, int y, int width)
+{
+    const int colour = y / 4 % 2;
+    switch (y % 4) {
+    case 0:
+        return (int((std::sqrt(8.0 * x + 1) - 1) / 2) + colour) % 2;
+    case 1:
+        return x < width - 3 ? 1 - colour : colour;
+    case 2: {
+        int j = 1;
+        for (qint64 end = 65; end <= x; end += 64 * (j + 1) + (j + 1) % 64)
+            ++j;
+        return (j + 1 + colour) % 2;
+    }
+    default:
+        return x < width - 2 ? colour : 1 - colour;
+    }
+}
+
 // Bytes no reader may take for pixels: row padding, bits outside every mask, gaps.
 constexpr quint32 Garbage = 0xa5c3e15a;
 
@@ -188,7 +209,9 @@ Pixels MakePixels(const BitmapVariant &v)
                 colour = qRgba(Scaled(r, Max(m.red)), Scaled(g, Max(m.green)),
                                Scaled(b, Max(m.blue)), alpha ? Scaled(a, Max(m.alpha)) : 255);
             } else {
-                const int index = Index(x, y, w, 1 << v.bits, rle);
+                const int index = v.coding == BitmapCoding::Huffman
+                                      ? HuffmanIndex(x, y, w)
+                                      : Index(x, y, w, 1 << v.bits, rle);
                 value = index;
                 // An index beyond the table is opaque black.
                 colour = index < entries ? TableColour(index) : qRgb(0, 0, 0);
@@ -346,6 +369,103 @@ QByteArray RunLengthRows(const BitmapVariant &v, Pixels &p)
     return out;
 }
 
+// The codes of CCITT T.4's one-dimensional coding: terminating codes for runs of 0 to 63,
+// make-up codes for multiples of 64 up to 1728, and the make-up codes both colours share from
+// 1792 to 2560.
+const char *const WhiteTerminating[64] = {
+    "00110101", "000111",   "0111",     "1000",     "1011",     "1100",     "1110",     "1111",
+    "10011",    "10100",    "00111",    "01000",    "001000",   "000011",   "110100",   "110101",
+    "101010",   "101011",   "0100111",  "0001100",  "0001000",  "0010111",  "0000011",  "0000100",
+    "0101000",  "0101011",  "0010011",  "0100100",  "0011000",  "00000010", "00000011", "00011010",
+    "00011011", "00010010", "00010011", "00010100", "00010101", "00010110", "00010111", "00101000",
+    "00101001", "00101010", "00101011", "00101100", "00101101", "00000100", "00000101", "00001010",
+    "00001011", "01010010", "01010011", "01010100", "01010101", "00100100", "00100101", "01011000",
+    "01011001", "01011010", "01011011", "01001010", "01001011", "00110010", "00110011", "00110100"};
+const char *const WhiteMakeUp[27] = {
+    "11011",     "10010",     "010111",    "0110111",   "00110110",  "00110111",  "01100100",
+    "01100101",  "01101000",  "01100111",  "011001100", "011001101", "011010010", "011010011",
+    "011010100", "011010101", "011010110", "011010111", "011011000", "011011001", "011011010",
+    "011011011", "010011000", "010011001", "010011010", "011000",    "010011011"};
+const char *const BlackTerminating[64] = {
+    "0000110111",   "010",          "11",           "10",           "011",          "0011",
+    "0010",         "00011",        "000101",       "000100",       "0000100",      "0000101",
+    "0000111",      "00000100",     "00000111",     "000011000",    "0000010111",   "0000011000",
+    "0000001000",   "00001100111",  "00001101000",  "00001101100",  "00000110111",  "00000101000",
+    "00000010111",  "00000011000",  "000011001010", "000011001011", "000011001100", "000011001101",
+    "000001101000", "000001101001", "000001101010", "000001101011", "000011010010", "000011010011",
+    "000011010100", "000011010101", "000011010110", "000011010111", "000001101100", "000001101101",
+    "000011011010", "000011011011", "000001010100", "000001010101", "000001010110", "000001010111",
+    "000001100100", "000001100101", "000001010010", "000001010011", "000000100100", "000000110111",
+    "000000111000", "000000100111", "000000101000", "000001011000", "000001011001", "000000101011",
+    "000000101100", "000001011010", "000001100110", "000001100111"};
+const char *const BlackMakeUp[27] = {
+    "0000001111",    "000011001000",  "000011001001",  "000001011011",  "000000110011",
+    "000000110100",  "000000110101",  "0000001101100", "0000001101101", "0000001001010",
+    "0000001001011", "0000001001100", "0000001001101", "0000001110010", "0000001110011",
+    "0000001110100", "0000001110101", "0000001110110", "0000001110111", "0000001010010",
+    "0000001010011", "0000001010100", "0000001010101", "0000001011010", "0000001011011",
+    "0000001100100", "0000001100101"};
+const char *const SharedMakeUp[13] = {
+    "00000001000",  "00000001100",  "00000001101",  "000000010010", "000000010011",
+    "000000010100", "000000010101", "000000010110", "000000010111", "000000011100",
+    "000000011101", "000000011110", "000000011111"};
+const char EndOfLine[] = "000000000001";
+
+// Bits written from the most significant bit of each byte.
+class BitWriter
+{
+public:
+    void Put(const char *code)
+    {
+        for (; *code; ++code) {
+            if (m_bits % 8 == 0)
+                m_bytes += char(0);
+            if (*code == '1')
+                m_bytes[m_bits / 8] = char(m_bytes[m_bits / 8] | 0x80 >> (m_bits % 8));
+            ++m_bits;
+        }
+    }
+    void Run(int length, bool black)
+    {
+        for (; length > 2560; length -= 2560)
+            Put(SharedMakeUp[12]);
+        if (length >= 1792)
+            Put(SharedMakeUp[length / 64 - 28]);
+        else if (length >= 64)
+            Put((black ? BlackMakeUp : WhiteMakeUp)[length / 64 - 1]);
+        Put((black ? BlackTerminating : WhiteTerminating)[length % 64]);
+    }
+    QByteArray Bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_bits = 0;
+};
+
+// 1-D Huffman rows: each begins with an end of line and a white run (perhaps of none), and
+// rows are not padded to bytes; the end of the page is six ends of line.
+QByteArray HuffmanRows(const BitmapVariant &v, Pixels &p)
+{
+    const int w = v.size.width(), h = v.size.height();
+    BitWriter out;
+    for (int fileRow = 0; fileRow < h; ++fileRow) {
+        const int y = h - 1 - fileRow;
+        out.Put(EndOfLine);
+        bool black = false;
+        for (int x = 0; x < w;) {
+            int end = x;
+            while (end < w && (p.Value(end, y) == 1) == black)
+                ++end;
+            out.Run(end - x, black);
+            black = !black;
+            x = end;
+        }
+    }
+    for (int i = 0; i < 6; ++i)
+        out.Put(EndOfLine);
+    return out.Bytes();
+}
+
 QByteArray Png(const QImage &image)
 {
     QByteArray bytes;
@@ -369,6 +489,8 @@ quint32 Compression(const BitmapVariant &v)
         return 3;
     case BitmapCoding::Rle24:
         return 4;
+    case BitmapCoding::Huffman:
+        return 3;
     case BitmapCoding::Png:
         return 5;
     case BitmapCoding::AlphaBitFields:
@@ -427,6 +549,9 @@ Fixture WriteBitmap(const BitmapVariant &v)
     case BitmapCoding::Rle8:
     case BitmapCoding::Rle24:
         data = RunLengthRows(v, p);
+        break;
+    case BitmapCoding::Huffman:
+        data = HuffmanRows(v, p);
         break;
     case BitmapCoding::Png: {
         // The pixels of 32-bit bit fields with alpha, as a PNG holds them.

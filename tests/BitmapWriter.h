@@ -14,8 +14,9 @@ enum class BitmapCoding {
     AlphaBitFields, // red, green, blue and alpha masks after a 40-byte header
     Rle8,
     Rle4,
-    Rle24, // OS/2 2.x headers only
-    Png,   // a PNG file as the pixel data
+    Rle24,   // OS/2 2.x headers only
+    Huffman, // 1-D (CCITT T.4) rows of 1 bit, white runs index 0; OS/2 2.x headers only
+    Png,     // a PNG file as the pixel data
 };
 
 struct ChannelMasks {

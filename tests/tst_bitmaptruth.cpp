@@ -196,6 +196,10 @@ void tst_BitmapTruth::bitmap_data()
         v.skips = true;
         Row("RLE8, a colour table of 12", v);
     }
+    // 1-D Huffman, with every code of both colours.
+    for (const int width : {1, 2, 8, 33, 300, 3000, 60'000})
+        Row(QStringLiteral("1-D Huffman, %1 wide").arg(width),
+            {{width, 8}, 1, 64, BitmapCoding::Huffman});
     {
         // No index is left over to stand for transparent.
         BitmapVariant v{{600, 9}, 8, 40, BitmapCoding::Rle8};
