@@ -332,14 +332,15 @@ std::optional<BitmapDecoder> BitmapDecoder::Read(QByteArrayView head, qint64 beg
     const bool compressed = d.m_coding == Coding::Rle4 || d.m_coding == Coding::Rle8
                             || d.m_coding == Coding::Rle24 || d.m_coding == Coding::Huffman;
     why = "too large for its data";
-    if (!compressed && d.m_stride * rows > end - d.m_pixelsAt)
+    // Divided: the product of the header's fields may not fit 64 bits.
+    if (!compressed && rows > (end - d.m_pixelsAt) / d.m_stride)
         return std::nullopt;
     if (compressed && !CompressedDataCanFill(d.m_width, rows, end - d.m_pixelsAt))
         return std::nullopt;
     if (icon) {
         d.m_maskAt = d.m_pixelsAt + d.m_stride * rows;
         d.m_maskStride = (qint64(d.m_width) + 31) / 32 * 4;
-        d.m_masked = d.m_maskStride * rows <= end - d.m_maskAt;
+        d.m_masked = rows <= (end - d.m_maskAt) / d.m_maskStride;
     }
     why = "too large";
     if (!MayAllocatePicture(d.Size(), indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32))
@@ -349,6 +350,8 @@ std::optional<BitmapDecoder> BitmapDecoder::Read(QByteArrayView head, qint64 beg
 
 bool BitmapDecoder::Indexed() const
 {
+    if (m_embedded != Embedded::None)
+        return false;
     return m_coding == Coding::Indexed || m_coding == Coding::Huffman || m_coding == Coding::Rle4
            || m_coding == Coding::Rle8;
 }

@@ -27,7 +27,12 @@ struct PictureRead {
 
 // Where a reader puts the pixels it decodes: a picture of the size and format found, or a null
 // image when they are not to be kept. It is told what the file was found to hold before the
-// pixels are read.
+// pixels are read. It may instead give a smaller picture, of format ARGB32_Premultiplied
+// whatever the format found, no wider and no higher than the size found: the reader then
+// scales the picture into it as an area average (PictureScaler), row band by row band while
+// it reads a bitmap's rows, so that the picture is never held at full size, and once after
+// decoding for a PNG. A picture of any other size or format is not filled, and the read
+// returns no pixels.
 using PictureTarget = std::function<QImage(const PictureRead &found)>;
 
 // What a reader reads of a file first: a bitmap's headers and largest colour table, and a
@@ -49,11 +54,12 @@ private:
 };
 
 // Reads a picture file as ReadPictureFile does, its pixels into the picture that target gives,
-// which is asked once at most. An uncompressed bitmap whose header is sound and whose file
-// holds every row is not decoded at all when target gives no picture: its header tells its
-// size and format. Every other picture is decoded, so that one that cannot be read is known.
-// Once stop turns true, a plain bitmap's rows not yet read are left in the file: its pixels
-// are dropped and what its header tells stays. Safe to call from any thread, each with a
-// buffer of its own.
+// which is asked once at most. An uncompressed bitmap without alpha whose header is sound
+// and whose file holds every row is not decoded at all when target gives no picture: its
+// header tells its size and format. Every other picture is decoded, so that one that cannot
+// be read is known, but its pixels are kept only in the picture that target gives. Once stop
+// turns true, a plain bitmap's rows not yet read are left in the file: its pixels are dropped
+// and what its header tells stays. Safe to call from any thread, each with a buffer of its
+// own.
 PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTarget &target,
                         const std::atomic<bool> *stop = nullptr);
