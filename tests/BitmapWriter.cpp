@@ -427,13 +427,17 @@ public:
     }
     void Run(int length, bool black)
     {
+        // Tables chosen by pointer: GCC 12 with -fsanitize=undefined miscompiles an index into
+        // a conditional expression of array type.
+        const char *const *makeUp = black ? BlackMakeUp : WhiteMakeUp;
+        const char *const *terminating = black ? BlackTerminating : WhiteTerminating;
         for (; length > 2560; length -= 2560)
             Put(SharedMakeUp[12]);
         if (length >= 1792)
             Put(SharedMakeUp[length / 64 - 28]);
         else if (length >= 64)
-            Put((black ? BlackMakeUp : WhiteMakeUp)[length / 64 - 1]);
-        Put((black ? BlackTerminating : WhiteTerminating)[length % 64]);
+            Put(makeUp[length / 64 - 1]);
+        Put(terminating[length % 64]);
     }
     QByteArray Bytes() const { return m_bytes; }
 
