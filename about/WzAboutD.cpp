@@ -51,6 +51,9 @@ void TAboutBoxDlg::FillAboutForm()
     form.setWindowTitle(QStringLiteral("About  ") + ProductName.Str());
     form.ProductName->setText(ProductName);
     form.Version->setText(form.Version->text() + QLatin1Char(' ') + VerNumber.Str());
+    // Screen readers pass over a dialog's labels of fewer than three words: the version is
+    // heard with the product's name.
+    form.Version->setAccessibleName(ProductName.Str() + QLatin1Char(' ') + form.Version->text());
     // It ends in a blank: the company name stands on the line below.
     form.Copyright->setText(form.Copyright->text() + QLatin1Char(' ') + Years.Str()
                             + QStringLiteral(" by "));

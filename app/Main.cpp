@@ -17,6 +17,7 @@
 #include "dialogs/Load.h"
 #include "dialogs/Setup.h"
 #include "dialogs/View.h"
+#include "platform/controls/Fonts.h"
 #include "platform/controls/Glyphs.h"
 #include "platform/files/DirSearch.h"
 #include "platform/files/IniFile.h"
@@ -43,7 +44,7 @@ const QFont &CaptionFont()
 {
     static const QFont font = [] {
         QFont f(QStringLiteral("MSSansSerif"));
-        f.setPointSize(8);
+        f.setPixelSize(PointsToPixels(8));
         f.setBold(false);
         f.setItalic(false);
         f.setUnderline(false);
@@ -347,9 +348,16 @@ void TMainForm::Relayout()
     const QString saved = Loading->text();
     Loading->setText(QStringLiteral(" Adjusting Position"));
     Loading->repaint();
+    m_busy.Start();
+    const auto done = qScopeGuard([this] { m_busy.Stop(); });
     ResetLayout();
-    for (TCombo *cell : std::as_const(Combos))
+    qsizetype placed = 0;
+    for (TCombo *cell : std::as_const(Combos)) {
         cell->Setup(0);
+        // A look at the clock every thousand cells costs the re-layout nothing it could feel.
+        if (++placed % 1024 == 0)
+            m_busy.Check();
+    }
     Loading->setText(saved);
 }
 
@@ -369,8 +377,12 @@ void TMainForm::ClearCells()
 
 void TMainForm::LoadClick()
 {
-    if (AskLoadPath(LoadDir, LoadExt) != mrOk)
-        return;
+    if (AskLoadPath(LoadDir, LoadExt) == mrOk)
+        LoadFolder();
+}
+
+void TMainForm::LoadFolder()
+{
     XPos = CellX;
     YPos = CellY;
     ClearCells();
@@ -389,7 +401,11 @@ void TMainForm::LoadEntries(const std::vector<DirEntry> &entries)
     const int first = m_pictures.BeginLoad(
         std::move(paths), {DecodeThreads, PictureBudget, Display->viewport()->height(),
                            AutoMode ? QSize() : QSize(ImgW, ImgH) * Display->devicePixelRatioF()});
-    const auto done = qScopeGuard([this] { m_pictures.EndLoad(); });
+    m_busy.Start();
+    const auto done = qScopeGuard([this] {
+        m_pictures.EndLoad();
+        m_busy.Stop();
+    });
     for (int i = 0; i < int(entries.size()); ++i) {
         LoadName = entries[i].Name;
         AddCell(first + i);
@@ -401,8 +417,10 @@ void TMainForm::AddCell(int Entry)
     Loading->setText(QStringLiteral(" Loading ") + LoadName);
     // Once a frame, and whenever this thread is to wait on the picture or read it itself, so
     // that a slow file is named while it is read.
-    if (m_statusRepaint.Due() || !m_pictures.Ready(Entry))
+    if (m_statusRepaint.Due() || !m_pictures.Ready(Entry)) {
+        m_busy.Check();
         Loading->repaint();
+    }
     auto cell = std::make_unique<TCombo>(*this, Entry);
     if (!cell->_Image->Empty())
         m_pictures.Placed(Entry, cell->_Image->Top());

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "platform/gallery/BusyPointer.h"
 #include "platform/gallery/FrameThrottle.h"
 #include "platform/pictures/GalleryPictures.h"
 #include "ui_TMainForm.h"
@@ -64,6 +65,9 @@ public:
     void Relayout();
     void ClearCells();
     void AddCell(int Entry);
+    // Fills the gallery with LoadDir's files of type LoadExt, LoadDir being the current
+    // directory: what OK in the load dialog leads to, and a path given from outside too.
+    void LoadFolder();
     // Makes the cells of entries, found in LoadDir, in their order: the load after its search.
     void LoadEntries(const std::vector<DirEntry> &entries);
 
@@ -101,6 +105,7 @@ private:
     const TCombo *CellOf(const TControl *image) const;
 
     FrameThrottle m_statusRepaint;
+    BusyPointer m_busy;
     // The cells' pictures; every cell that shows one is gone before it.
     GalleryPictures m_pictures;
 };

@@ -1,23 +1,67 @@
 #include "app/Main.h"
 
 #include <QApplication>
-#include <QScreen>
+#include <QCommandLineParser>
+#include <QTimer>
 
+#include "app/OpenPath.h"
+#include "app/PictureMenu.h"
 #include "platform/controls/Glyphs.h"
+#include "platform/forms/ErrorBox.h"
+#include "platform/forms/ModalForm.h"
+
+namespace {
+
+void DescribeOptions(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Shows the bitmaps or icons of one folder as a gallery."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("path"),
+        QStringLiteral("A folder to show, or a bitmap or icon to show among its folder's."),
+        QStringLiteral("[PATH]"));
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
     // The title comes first: the about box takes it as the product name.
-    QApplication::setApplicationName(QStringLiteral("Vistaro"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vistaro"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.00a"));
+    // --help and --version answer before any window system is reached, also without a display.
+    {
+        const QCoreApplication console(argc, argv);
+        QCommandLineParser parser;
+        DescribeOptions(parser);
+        parser.parse(QCoreApplication::arguments());
+        if (parser.isSet(QStringLiteral("help")))
+            parser.showHelp();
+        if (parser.isSet(QStringLiteral("version")))
+            parser.showVersion();
+    }
+
+    QApplication app(argc, argv);
     QApplication::setWindowIcon(PixelArtIcon(QStringLiteral(":/pictures/MAINICON.xpm")));
     // The desktop entry's name, by which a Wayland desktop ties the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("vistaro"));
+    QCommandLineParser parser;
+    DescribeOptions(parser);
+    parser.process(app);
 
     TMainForm form;
-    const QRect screen = form.screen()->availableGeometry();
-    form.move(screen.center() - form.rect().center());
+    const PictureMenu menu(form);
+    AcceptDroppedPaths(form);
+    CentreOnScreenWhenFramed(form);
     form.show();
+    // Once the window shows, so that the load names its files in the status panel.
+    if (const QStringList paths = parser.positionalArguments(); !paths.isEmpty()) {
+        QTimer::singleShot(0, &form, [&form, path = paths.first()] {
+            Guarded([&form, &path] { OpenPath(form, path); });
+        });
+    }
     app.exec();
     return 0;
 }

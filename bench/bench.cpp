@@ -1,33 +1,31 @@
-// The benchmark: decoding on one thread as the floor, the real Load command at several thread
-// counts, the memory a process keeps when it loads a folder, a re-layout of many cells, the
-// paint of a screen of large pictures, and a peer program's time on the same folders. Prints a
-// table, and with --json one JSON object on its last line.
+// The benchmark: what a user waits for. For each folder, window size and layout mode, child
+// processes load the folder in the real main window and page through it; the figures are the
+// time to the first screen painted complete, the time of each screen after it, and the
+// memory; then a re-layout of many cells, and the program's own start-up. Prints tables, and
+// with --json one JSON object on its last line.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
-#include <optional>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImageReader>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QScrollBar>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include "Fixture.h"
+#include "Peer.h"
+#include "Session.h"
 #include "app/Main.h"
-#include "platform/gallery/TImage.h"
-#include "platform/gallery/TScrollBox.h"
-#include "platform/pictures/PictureStore.h"
-#include "tests/Driver.h"
+#include "tests/support/Driver.h"
 
 namespace {
 
@@ -42,12 +40,11 @@ Figure Summary(std::vector<double> times)
     return {times[times.size() / 2], times.front(), times.back()};
 }
 
-Figure Measure(int runs, const std::function<double()> &run)
+double Percentile(std::vector<double> times, double fraction)
 {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(run());
-    return Summary(std::move(times));
+    std::sort(times.begin(), times.end());
+    const auto rank = size_t(std::ceil(fraction * double(times.size())));
+    return times[std::clamp<size_t>(rank, 1, times.size()) - 1];
 }
 
 double Ms(const QElapsedTimer &timer)
@@ -55,40 +52,129 @@ double Ms(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-QStringList PicturesOf(const QString &folder)
+QJsonObject RunChild(const QStringList &arguments)
 {
-    QStringList paths;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(600'000) || child.exitStatus() != QProcess::NormalExit
+        || child.exitCode() != 0)
+        qFatal("the child %s failed", qPrintable(arguments.join(' ')));
+    const QByteArray out = child.readAllStandardOutput().trimmed();
+    return QJsonDocument::fromJson(out.mid(out.lastIndexOf('\n') + 1)).object();
+}
+
+// Reads every file of a folder, so that all figures meet the files in the page cache.
+void WarmUp(const QString &folder)
+{
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({"*.bmp"}, QDir::Files))
-        paths << dir.filePath(name);
-    return paths;
-}
-
-double DecodeOneThread(const QStringList &paths)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString &path : paths) {
-        QImageReader reader(path, "bmp");
-        if (reader.read().isNull())
-            qFatal("cannot decode %s", qPrintable(path));
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly)) {
+            while (!file.read(1 << 20).isEmpty()) {
+            }
+        }
     }
-    return Ms(timer);
 }
 
-// The real Load command with the folder dialog answered at once; the time runs from that
-// answer to the final status text.
-double Load(TMainForm &form, const QString &folder)
+struct Folder {
+    QString name, path, ext;
+    int files = 0;
+};
+
+struct Window {
+    const char *name;
+    QSize size;
+};
+
+const Window Windows[] = {{"default", {}}, {"1024x768", {1024, 768}}, {"1920x1080", {1920, 1080}}};
+
+// One window size and mode on one folder, over its runs.
+struct Row {
+    Row(const Window &w, bool m) : window(w), manual(m) {}
+
+    Window window;
+    bool manual;
+    QSize gallery;
+    std::vector<double> headerLoad, firstScreen, scroll, peakRss;
+    int incomplete = 0;
+    int screens = 0; // per run
+    qint64 pixelBytes = 0;
+
+    void Add(const QJsonObject &run)
+    {
+        headerLoad.push_back(run["header_load"].toDouble());
+        firstScreen.push_back(run["first_screen"].toDouble());
+        peakRss.push_back(run["peak_rss"].toDouble() / 1048576);
+        const QJsonArray times = run["scroll"].toArray();
+        for (const QJsonValue &t : times)
+            scroll.push_back(t.toDouble());
+        screens = int(times.size());
+        incomplete += run["incomplete"].toInt();
+        pixelBytes = qint64(run["pixel_bytes"].toDouble());
+        const QJsonArray size = run["gallery"].toArray();
+        gallery = {size[0].toInt(), size[1].toInt()};
+    }
+
+    QJsonObject Json() const
+    {
+        QJsonObject json{{"window", window.name},
+                         {"mode", manual ? "manual" : "auto"},
+                         {"gallery", QJsonArray{gallery.width(), gallery.height()}},
+                         {"header_load", Summary(headerLoad).Json()},
+                         {"first_screen", Summary(firstScreen).Json()},
+                         {"peak_rss_mib", Summary(peakRss).Json()},
+                         {"pixel_bytes", pixelBytes},
+                         {"screens", screens},
+                         {"incomplete", incomplete}};
+        if (!scroll.empty()) {
+            json["scroll"] = QJsonObject{{"median", Summary(scroll).median},
+                                         {"p99", Percentile(scroll, 0.99)},
+                                         {"max", Summary(scroll).max}};
+        }
+        return json;
+    }
+};
+
+std::vector<Row> MeasureFolder(const Folder &folder, int runs)
 {
-    QElapsedTimer timer;
-    AnswerOk(form, folder, QStringLiteral(".bmp"), [&timer] { timer.start(); });
-    form.LoadClick();
-    return Ms(timer);
+    std::vector<Row> rows;
+    for (const Window &window : Windows) {
+        rows.emplace_back(window, false);
+        rows.emplace_back(window, true);
+    }
+    WarmUp(folder.path);
+    // In turns, so that every row meets the machine as it is over the whole run.
+    for (int run = 0; run < runs; ++run) {
+        for (Row &row : rows)
+            row.Add(RunChild(
+                Session::Arguments({folder.path, folder.ext, row.window.size, row.manual})));
+    }
+    return rows;
 }
 
-qint64 PixelBytes(const TMainForm &form)
+void PrintRows(const Folder &folder, const std::vector<Row> &rows)
 {
-    return form.Pictures() ? form.Pictures()->Bytes() : 0;
+    std::printf("\n%s: %d files (%s)\n", qPrintable(folder.name), folder.files,
+                qPrintable(folder.ext));
+    std::printf("%-10s %-6s %-9s | %-26s | %-29s | %-12s | %s\n", "window", "mode", "gallery",
+                "first_screen ms min/med/max", "scroll ms med/p99/max screens", "missing",
+                "peak_rss MiB med/max");
+    for (const Row &r : rows) {
+        const Figure first = Summary(r.firstScreen), rss = Summary(r.peakRss);
+        const QString gallery =
+            QStringLiteral("%1x%2").arg(r.gallery.width()).arg(r.gallery.height());
+        char scroll[64] = "-";
+        if (!r.scroll.empty())
+            std::snprintf(scroll, sizeof scroll, "%6.1f %6.1f %6.1f %5d", Summary(r.scroll).median,
+                          Percentile(r.scroll, 0.99), Summary(r.scroll).max, r.screens);
+        std::printf("%-10s %-6s %-9s | %8.1f %8.1f %8.1f | %-29s | %-12d | %6.1f %6.1f\n",
+                    r.window.name, r.manual ? "manual" : "auto", qPrintable(gallery), first.min,
+                    first.median, first.max, scroll, r.incomplete, rss.median, rss.max);
+    }
+    const Figure header = Summary(rows.front().headerLoad);
+    std::printf("header_load (default window, auto): %.1f ms median, %.1f to %.1f\n", header.median,
+                header.min, header.max);
 }
 
 // Counts the gallery's paintings, so that a re-layout is timed up to the repaint it causes.
@@ -106,317 +192,163 @@ protected:
     }
 };
 
-double Relayout(TMainForm &form, PaintCounter &counter)
-{
-    QElapsedTimer timer;
-    timer.start();
-    const int before = counter.Paints;
-    form.Relayout();
-    while (counter.Paints == before)
-        QCoreApplication::processEvents();
-    return Ms(timer);
-}
-
-// Paints the gallery's viewport at 20 scroll positions spread from the top of the content to
-// its bottom: one time per position.
-std::vector<double> PaintScreens(TMainForm &form)
-{
-    QCoreApplication::processEvents(); // the scroll range follows the cells
-    QScrollBar *bar = form.Display->verticalScrollBar();
-    std::vector<double> times;
-    for (int i = 0; i < 20; ++i) {
-        bar->setValue(int(qint64(bar->maximum()) * i / 19));
-        QElapsedTimer timer;
-        timer.start();
-        form.Display->viewport()->repaint();
-        times.push_back(Ms(timer));
-    }
-    bar->setValue(0);
-    return times;
-}
-
-// The peak of this process's own memory. Not getrusage's: a child started by fork and exec
-// reports at least its parent's resident memory at the fork.
-qint64 PeakRss()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-// The child that loads a folder and scrolls through it, as a user would: prints its peak
-// resident memory and the bytes of the pictures it keeps in memory.
-int LoadChild(const QString &folder)
+Figure MeasureRelayout(const QString &folder, int runs)
 {
     TMainForm form;
     SizeDisplayTo(form, 472);
-    Load(form, folder);
-    PaintScreens(form);
-    std::printf("%lld %lld\n", PeakRss(), qint64(PixelBytes(form)));
-    return 0;
+    AnswerOk(form, folder, QStringLiteral(".bmp"));
+    form.LoadClick();
+    PaintCounter counter;
+    form.Display->viewport()->installEventFilter(&counter);
+    std::vector<double> times;
+    for (int i = 0; i <= runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const int before = counter.Paints;
+        form.Relayout();
+        while (counter.Paints == before)
+            QCoreApplication::processEvents();
+        if (i > 0) // the first warms the caches
+            times.push_back(Ms(timer));
+    }
+    form.Display->viewport()->removeEventFilter(&counter);
+    return Summary(times);
 }
 
-struct Memory {
-    Figure peakRss; // bytes
-    qint64 pixelBytes = 0;
-};
-
-Memory MeasureMemory(const QString &folder, int runs)
-{
-    Memory memory;
-    memory.peakRss = Measure(runs, [&] {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {"--load-child", folder});
-        if (!child.waitForFinished(600'000) || child.exitCode() != 0)
-            qFatal("the memory child failed");
-        const QStringList out = QString::fromLatin1(child.readAllStandardOutput()).split(' ');
-        memory.pixelBytes = out.value(1).toLongLong();
-        return out.value(0).toDouble();
-    });
-    return memory;
-}
-
-double RunProcess(const QString &program, const QStringList &args)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(program, args);
-    if (!process.waitForFinished(600'000) || process.exitStatus() != QProcess::NormalExit)
-        qFatal("%s did not finish", qPrintable(program));
-    return Ms(timer);
-}
-
-// What a user comparing the two programs would see: each as a whole process on the same
-// folder, in turns.
-struct Peer {
-    Figure feh, probe;
+struct Startup {
+    Figure main, application, window, painted;
     QJsonObject Json() const
     {
-        return {{"feh", feh.Json()}, {"probe", probe.Json()}, {"ratio", feh.median / probe.median}};
+        return {{"main", main.Json()},
+                {"application", application.Json()},
+                {"window", window.Json()},
+                {"painted", painted.Json()}};
     }
 };
 
-std::optional<Peer> ComparePeer(const QString &folder, int runs)
+Startup MeasureStartup(int runs)
 {
-    const QString feh = QStandardPaths::findExecutable(QStringLiteral("feh"));
-    if (feh.isEmpty())
-        return std::nullopt;
-    const QString probe = QDir(QCoreApplication::applicationDirPath()).filePath("vistaro-probe");
-    QTemporaryDir out;
-    const QString index = out.filePath(QStringLiteral("index.png"));
-    std::vector<double> fehTimes, probeTimes;
+    std::vector<double> main, application, window, painted;
     for (int i = 0; i < runs; ++i) {
-        fehTimes.push_back(RunProcess(feh, {"-i", "-O", index, "-W", "1200", folder}));
-        probeTimes.push_back(RunProcess(probe, {"load", folder, ".bmp"}));
+        const QJsonObject run = RunChild({"--startup-child", QString::number(Session::NowNs())});
+        main.push_back(run["main"].toDouble());
+        application.push_back(run["application"].toDouble());
+        window.push_back(run["window"].toDouble());
+        painted.push_back(run["painted"].toDouble());
     }
-    return Peer{Summary(fehTimes), Summary(probeTimes)};
+    return {Summary(main), Summary(application), Summary(window), Summary(painted)};
 }
 
-struct Result {
-    QString name;
-    int files = 0;
-    Figure decode, load1, load2, load4, load;
-    Memory memory;
-    std::optional<Figure> paint;
-    std::optional<Peer> peer;
-
-    double Ratio() const { return load.median / decode.median; }
-    QJsonObject Json() const
-    {
-        QJsonObject json{{"files", files},
-                         {"decode_1t", decode.Json()},
-                         {"load_1t", load1.Json()},
-                         {"load_2t", load2.Json()},
-                         {"load_4t", load4.Json()},
-                         {"load", load.Json()},
-                         {"peak_rss", memory.peakRss.Json()},
-                         {"pixel_bytes", memory.pixelBytes},
-                         {"load_over_decode_1t", Ratio()}};
-        if (paint)
-            json["paint_screen"] = paint->Json();
-        if (peer)
-            json["peer"] = peer->Json();
-        return json;
-    }
-};
-
-struct Options {
-    int runs = 7;
-    bool paint = false;
-    bool peer = false;
-};
-
-Result MeasureFixture(TMainForm &form, const QString &name, const QString &folder,
-                      const Options &options)
+void PrintFigure(const char *name, const Figure &f, const char *note)
 {
-    const QStringList paths = PicturesOf(folder);
-    const int cores = QThread::idealThreadCount();
-    const int threads[] = {1, 2, 4, cores};
-    DecodeOneThread(paths); // warms the page cache for every figure after it
-    Load(form, folder);
-    // Taken in turns, so that the figures of a ratio meet the same machine.
-    std::vector<double> decodeTimes, loadTimes[4];
-    for (int i = 0; i < options.runs; ++i) {
-        decodeTimes.push_back(DecodeOneThread(paths));
-        for (int t = 0; t < 4; ++t) {
-            form.DecodeThreads = threads[t];
-            loadTimes[t].push_back(Load(form, folder));
-        }
-    }
-    form.DecodeThreads = cores;
-
-    Result result;
-    result.name = name;
-    result.files = int(paths.size());
-    result.decode = Summary(decodeTimes);
-    result.load1 = Summary(loadTimes[0]);
-    result.load2 = Summary(loadTimes[1]);
-    result.load4 = Summary(loadTimes[2]);
-    result.load = Summary(loadTimes[3]);
-    if (options.paint) {
-        // With no room for pictures, every paint reads the pictures it shows from their files.
-        const qint64 budget = std::exchange(form.PictureBudget, 0);
-        std::vector<double> times;
-        for (int i = 0; i < options.runs; ++i) {
-            Load(form, folder);
-            const std::vector<double> run = PaintScreens(form);
-            times.insert(times.end(), run.begin(), run.end());
-        }
-        result.paint = Summary(times);
-        form.PictureBudget = budget;
-    }
-    form.ClearCells();
-    result.memory = MeasureMemory(folder, options.runs);
-    if (options.peer)
-        result.peer = ComparePeer(folder, options.runs);
-    return result;
-}
-
-void PrintFigure(const char *name, const Figure &f, const QString &note)
-{
-    std::printf("%-14s %10.2f %10.2f %10.2f  %s\n", name, f.median, f.min, f.max, qPrintable(note));
-}
-
-void Print(const Result &r, int cores)
-{
-    std::printf("\n%s: %d files\n", qPrintable(r.name), r.files);
-    std::printf("%-14s %10s %10s %10s\n", "figure", "median", "min", "max");
-    PrintFigure("decode_1t", r.decode, "ms, Qt's reader on one thread");
-    PrintFigure("load_1t", r.load1, "ms, 1 thread");
-    PrintFigure("load_2t", r.load2, "ms, 2 threads");
-    PrintFigure("load_4t", r.load4, "ms, 4 threads");
-    PrintFigure("load", r.load, QStringLiteral("ms, %1 threads").arg(cores));
-    const Figure mb{r.memory.peakRss.median / 1048576, r.memory.peakRss.min / 1048576,
-                    r.memory.peakRss.max / 1048576};
-    PrintFigure("peak_rss", mb, "MiB, a process that loads the folder and scrolls through it");
-    if (r.paint)
-        PrintFigure("paint_screen", *r.paint, "ms, one screen at 20 positions, none in memory");
-    std::printf("load / decode_1t = %.3f, pixel_bytes = %.1f MiB\n", r.Ratio(),
-                r.memory.pixelBytes / 1048576.0);
-    if (r.peer) {
-        PrintFigure("peer feh -i", r.peer->feh, "ms, whole process");
-        PrintFigure("peer probe", r.peer->probe, "ms, whole process");
-        std::printf("feh / probe = %.1f\n", r.peer->feh.median / r.peer->probe.median);
-    }
+    std::printf("%-22s %8.1f %8.1f %8.1f  %s\n", name, f.median, f.min, f.max, note);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // The peers are compared on the X screen; everything else is painted offscreen, where no
+    // other program's drawing or an X server's timing comes into the figures.
+    const bool peer = std::any_of(argv + 1, argv + argc,
+                                  [](const char *arg) { return std::strcmp(arg, "--peer") == 0; });
+    if (peer)
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Before anything of Qt's, which is what it measures.
+    if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0)
+        return Session::Startup(std::atoll(argv[2]), argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vistaro"));
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1 && args[1] == QLatin1String("--session-child"))
+        return Session::Run(args.mid(2));
 
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption filesOpt("files", "Pictures in the load fixture.", "N", "2000");
+    const QCommandLineOption filesOpt("files", "Pictures in the default fixture.", "N", "2000");
     const QCommandLineOption cellsOpt("cells", "Cells in the re-layout fixture.", "M", "10000");
-    const QCommandLineOption runsOpt("runs", "Runs of each timing.", "R", "7");
+    const QCommandLineOption runsOpt("runs", "Runs of each figure.", "R", "5");
     const QCommandLineOption jsonOpt("json", "Print one JSON object on the last line.");
-    const QCommandLineOption tinyOpt("tiny", "Load tiny pictures (8 to 24 pixels a side).");
-    const QCommandLineOption mediumOpt(
-        "medium", "Also load 1,000 24-bit pictures of 32 to 256 pixels a side.");
-    const QCommandLineOption largeOpt("large",
-                                      "Also load 200 24-bit pictures of 1920 x 1080, and paint.");
-    const QCommandLineOption peerOpt("peer", "Also time feh's index mode on each folder.");
+    const QCommandLineOption mediumOpt("medium",
+                                       "Also 1,000 24-bit pictures of 32 to 256 pixels a side.");
+    const QCommandLineOption largeOpt("large", "Also 200 24-bit pictures of 1920 x 1080.");
+    const QCommandLineOption tinyOpt("tiny", "Also N pictures of 16 to 48 pixels a side.", "N");
+    const QCommandLineOption iconsOpt("icons", "Also 300 icons of 16 to 256 pixels a side.");
+    const QCommandLineOption peerOpt(
+        "peer", "Instead, compare the program with nsxiv, qimgv and feh on the X display.");
+    const QCommandLineOption framesOpt("frames", "With --peer, keep the settled frames in DIR.",
+                                       "DIR");
+    const QCommandLineOption programOpt("program", "With --peer, the program to compare.", "PATH",
+                                        QCoreApplication::applicationDirPath() + "/vistaro");
     const QCommandLineOption fixturesOpt("fixtures", "Where the fixtures are kept.", "DIR",
                                          QDir::temp().filePath("vistaro-bench"));
-    const QCommandLineOption childOpt("load-child", "Internal: load DIR and report memory.", "DIR");
-    parser.addOptions({filesOpt, cellsOpt, runsOpt, jsonOpt, tinyOpt, mediumOpt, largeOpt, peerOpt,
-                       fixturesOpt, childOpt});
+    parser.addOptions({filesOpt, cellsOpt, runsOpt, jsonOpt, mediumOpt, largeOpt, tinyOpt, iconsOpt,
+                       peerOpt, framesOpt, programOpt, fixturesOpt});
     parser.process(app);
-    if (parser.isSet(childOpt))
-        return LoadChild(parser.value(childOpt));
 
-    const int files = parser.value(filesOpt).toInt();
+    const int runs = std::max(1, parser.value(runsOpt).toInt());
     const int cells = parser.value(cellsOpt).toInt();
-    Options options;
-    options.runs = std::max(1, parser.value(runsOpt).toInt());
-    options.peer = parser.isSet(peerOpt);
     const QString root = parser.value(fixturesOpt);
-    if (options.peer && QStandardPaths::findExecutable(QStringLiteral("feh")).isEmpty())
-        std::fprintf(stderr, "feh is not installed: no peer figures\n");
+    const QString bmp = QStringLiteral(".bmp");
 
     std::fprintf(stderr, "making fixtures in %s (once)...\n", qPrintable(root));
-    const bool tiny = parser.isSet(tinyOpt);
-    const QString main = tiny ? Fixture::Small(root, files) : Fixture::Varied(root, files);
+    std::vector<Folder> folders;
+    const int files = parser.value(filesOpt).toInt();
+    folders.push_back({"default", Fixture::Varied(root, files), bmp, files});
+    if (parser.isSet(mediumOpt))
+        folders.push_back({"medium", Fixture::Medium(root), bmp, 1000});
+    if (parser.isSet(largeOpt))
+        folders.push_back({"large", Fixture::Large(root), bmp, 200});
+    if (parser.isSet(tinyOpt)) {
+        const int tiny = parser.value(tinyOpt).toInt();
+        folders.push_back({"tiny", Fixture::Tiny(root, tiny), bmp, tiny});
+    }
+    if (parser.isSet(iconsOpt))
+        folders.push_back({"icons", Fixture::Icons(root), QStringLiteral(".ico"), 300});
     const QString small = Fixture::Small(root, cells);
-    const QString medium = parser.isSet(mediumOpt) ? Fixture::Medium(root) : QString();
-    const QString large = parser.isSet(largeOpt) ? Fixture::Large(root) : QString();
-    if (main.isEmpty() || small.isEmpty() || (parser.isSet(mediumOpt) && medium.isEmpty())
-        || (parser.isSet(largeOpt) && large.isEmpty()))
-        qFatal("cannot make the fixtures in %s", qPrintable(root));
-
-    TMainForm form;
-    SizeDisplayTo(form, 472);
-    std::vector<Result> results;
-    results.push_back(MeasureFixture(form, tiny ? "small" : "varied", main, options));
-    if (!medium.isEmpty())
-        results.push_back(MeasureFixture(form, "medium", medium, options));
-    if (!large.isEmpty()) {
-        Options withPaint = options;
-        withPaint.paint = true;
-        results.push_back(MeasureFixture(form, "large", large, withPaint));
+    for (const Folder &folder : folders) {
+        if (folder.path.isEmpty() || small.isEmpty())
+            qFatal("cannot make the fixtures in %s", qPrintable(root));
     }
 
-    Load(form, small);
-    PaintCounter counter;
-    form.Display->viewport()->installEventFilter(&counter);
-    Relayout(form, counter);
-    const Figure relayout = Measure(options.runs, [&] { return Relayout(form, counter); });
-    form.Display->viewport()->removeEventFilter(&counter);
-    form.ClearCells();
+    QJsonObject json{{"cores", QThread::idealThreadCount()}, {"runs", runs}};
+    if (peer) {
+        std::vector<Peer::Folder> peerFolders;
+        for (const Folder &folder : folders) {
+            WarmUp(folder.path);
+            peerFolders.push_back({folder.name, folder.path});
+        }
+        json["peer"] =
+            Peer::Compare(peerFolders, parser.value(programOpt), runs, parser.value(framesOpt));
+        if (parser.isSet(jsonOpt))
+            std::printf("%s\n", QJsonDocument(json).toJson(QJsonDocument::Compact).constData());
+        return 0;
+    }
+    for (const Folder &folder : folders) {
+        std::fprintf(stderr, "measuring %s...\n", qPrintable(folder.name));
+        const std::vector<Row> rows = MeasureFolder(folder, runs);
+        PrintRows(folder, rows);
+        QJsonArray list;
+        for (const Row &row : rows)
+            list.append(row.Json());
+        json[folder.name] = QJsonObject{{"files", folder.files}, {"rows", list}};
+    }
 
-    const int cores = QThread::idealThreadCount();
-    for (const Result &r : results)
-        Print(r, cores);
-    std::printf("\n");
-    PrintFigure("relayout", relayout, QStringLiteral("ms, %1 cells, with its repaint").arg(cells));
-
-    if (parser.isSet(jsonOpt)) {
-        const Result &first = results.front();
-        QJsonObject json{{"files", files},
-                         {"cells", cells},
-                         {"cores", cores},
-                         {"decode_1t", first.decode.Json()},
-                         {"load", first.load.Json()},
-                         {"relayout", relayout.Json()},
-                         {"peak_rss", first.memory.peakRss.median},
-                         {"pixel_bytes", first.memory.pixelBytes},
-                         {"load_over_decode_1t", first.Ratio()}};
-        for (const Result &r : results)
-            json[r.name] = r.Json();
+    const Figure relayout = MeasureRelayout(small, runs);
+    const Startup startup = MeasureStartup(runs);
+    std::printf("\n%-22s %8s %8s %8s\n", "figure", "median", "min", "max");
+    PrintFigure("relayout", relayout,
+                qPrintable(QStringLiteral("ms, %1 cells, with its repaint").arg(cells)));
+    PrintFigure("startup main", startup.main, "ms from the launch to main()");
+    PrintFigure("startup application", startup.application, "ms, QApplication made");
+    PrintFigure("startup window", startup.window, "ms, the main window made");
+    PrintFigure("startup painted", startup.painted, "ms, the empty gallery painted");
+    json["relayout"] = relayout.Json();
+    json["startup"] = startup.Json();
+    if (parser.isSet(jsonOpt))
         std::printf("%s\n", QJsonDocument(json).toJson(QJsonDocument::Compact).constData());
-    }
     return 0;
 }

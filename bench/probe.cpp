@@ -1,5 +1,7 @@
 // vistaro-probe: runs the real Load command on a folder, without a screen, and prints the
-// gallery it made as one JSON object.
+// gallery it made as one JSON object; with --render, it also writes each shown cell's picture
+// as a PNG, painted as the gallery paints it, so that anyone can compare it with another
+// program.
 
 #include <cstdio>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QRect>
 #include <QStringList>
 
@@ -17,13 +20,16 @@
 #include "common/Shared.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
-#include "tests/Driver.h"
+#include "platform/gallery/TScrollBox.h"
+#include "tests/support/Driver.h"
 
 namespace {
 
 const char Usage[] = "usage: vistaro-probe load DIR EXT [--width N] "
-                     "[--manual CellX,CellY,CellW,CellH,ImgX,ImgY,ImgW,ImgH] [--threads T]\n"
-                     "  EXT is .bmp or .ico; N is at least 200; T threads read the pictures\n";
+                     "[--manual CellX,CellY,CellW,CellH,ImgX,ImgY,ImgW,ImgH] [--threads T] "
+                     "[--render OUTDIR]\n"
+                     "  EXT is .bmp or .ico; N is at least 200; T threads read the pictures;\n"
+                     "  OUTDIR gets NAME.png for each file NAME whose cell shows a picture\n";
 
 struct Options {
     QString dir;
@@ -31,6 +37,7 @@ struct Options {
     int width = 472;
     std::optional<QList<qint16>> manual;
     std::optional<int> threads;
+    QString renderDir;
 };
 
 std::optional<int> ToInt(const QString &text, int low, int high)
@@ -65,6 +72,11 @@ std::optional<Options> Parse(const QStringList &args)
             options.threads = ToInt(args[i + 1], 1, 1024);
             if (!options.threads)
                 return std::nullopt;
+        } else if (args[i] == QLatin1String("--render")) {
+            if (args[i + 1].isEmpty())
+                return std::nullopt;
+            // The load makes the folder it reads the current directory.
+            options.renderDir = QDir::cleanPath(QDir::current().absoluteFilePath(args[i + 1]));
         } else if (args[i] == QLatin1String("--manual")) {
             const QStringList parts = args[i + 1].split(QLatin1Char(','));
             if (parts.size() != 8)
@@ -117,6 +129,38 @@ QJsonObject Report(const TMainForm &form, double elapsedMs)
     };
 }
 
+// Each shown cell's picture as the gallery paints it, at its place's size, over the gallery's
+// background, into dir as the file's name with ".png" added.
+bool Render(const TMainForm &form, const QString &dir)
+{
+    if (!QDir().mkpath(dir)) {
+        std::fprintf(stderr, "vistaro-probe: cannot make %s\n", qPrintable(dir));
+        return false;
+    }
+    const QWidget *viewport = form.Display->viewport();
+    const QColor background = viewport->palette().color(viewport->backgroundRole());
+    for (const TCombo *cell : form.Combos) {
+        const TImage &picture = *cell->_Image;
+        if (picture.Empty())
+            continue;
+        QImage canvas(picture.BoundsRect().size(), QImage::Format_RGB32);
+        canvas.fill(background);
+        {
+            QPainter painter(&canvas);
+            painter.setPen(form.Display->palette().color(QPalette::WindowText));
+            painter.translate(-picture.BoundsRect().topLeft());
+            picture.Prepare();
+            picture.Paint(painter);
+        }
+        const QString path = QDir(dir).filePath(cell->FileName + QStringLiteral(".png"));
+        if (!canvas.save(path, "PNG")) {
+            std::fprintf(stderr, "vistaro-probe: cannot write %s\n", qPrintable(path));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -162,6 +206,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     const double elapsedMs = clock.nsecsElapsed() / 1e6;
+
+    if (!options->renderDir.isEmpty() && !Render(form, options->renderDir))
+        return 1;
 
     const QByteArray json = QJsonDocument(Report(form, elapsedMs)).toJson(QJsonDocument::Compact);
     std::fwrite(json.constData(), 1, json.size(), stdout);

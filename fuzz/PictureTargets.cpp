@@ -23,6 +23,22 @@ QString ReadAndPaint(const QString &suffix, QByteArrayView bytes)
             .arg(picture.depth())
             .arg(picture.colorCount());
 
+    // Scaled while it is read, into a picture of half its size (of its own format when that
+    // is its size).
+    const auto half = [](QSize size) {
+        return QSize((size.width() + 1) / 2, (size.height() + 1) / 2);
+    };
+    ReadBuffer buffer;
+    const PictureRead scaled = ReadPicture(file.Path(), buffer, [&](const PictureRead &found) {
+        const QSize size = half(found.size);
+        return QImage(size,
+                      size == found.size ? found.format : QImage::Format_ARGB32_Premultiplied);
+    });
+    if (scaled.pixels.size() != half(picture.size()))
+        return QStringLiteral("a picture of %1 x %2 not scaled to half its size")
+            .arg(picture.width())
+            .arg(picture.height());
+
     QImage canvas(32, 32, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);

@@ -14,6 +14,10 @@
 QString FuzzBitmap(QByteArrayView bytes);
 QString FuzzIcon(QByteArrayView bytes);
 
+// The bytes as a *.bmp file, read by our decoder and by Qt's reader: where Qt's reader is
+// right (8-bit channels, uncompressed, RLE8 and RLE4), both give the same pixels.
+QString FuzzBitmapAgainstQt(QByteArrayView bytes);
+
 // The bytes as the settings file, then after each zero byte the section, the key and the value
 // to write (by default Editor, Name and gimp): a write keeps every other line byte for byte
 // and reads back, a second one changes nothing, and a failed one changes nothing either.
@@ -28,8 +32,11 @@ struct FuzzTarget {
     QString (*run)(QByteArrayView bytes);
 };
 
-inline constexpr FuzzTarget FuzzTargets[] = {
-    {"bmp", FuzzBitmap}, {"ico", FuzzIcon}, {"settings", FuzzSettings}, {"command", FuzzCommand}};
+inline constexpr FuzzTarget FuzzTargets[] = {{"bmp", FuzzBitmap},
+                                             {"ico", FuzzIcon},
+                                             {"bmpqt", FuzzBitmapAgainstQt},
+                                             {"settings", FuzzSettings},
+                                             {"command", FuzzCommand}};
 
 inline const FuzzTarget *FindFuzzTarget(const char *name)
 {

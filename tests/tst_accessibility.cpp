@@ -56,13 +56,13 @@ void tst_Accessibility::namedControls()
             control->focusPolicy() != Qt::NoFocus || qobject_cast<QAbstractButton *>(control);
         if (!reachable || !control->isVisibleTo(window.get()))
             continue;
-        // A box named only by what it holds tells nothing of what it is for. (On Linux Qt names
-        // a combo box by its text and leaves its label to a relation.)
+        // A box named only by what it holds tells nothing of what it is for: on Linux Qt
+        // names a combo box by its text, and a label whose buddy it is says what it is for.
         QAccessibleInterface *face = QAccessible::queryAccessibleInterface(control);
         const QString name = face ? face->text(QAccessible::Name).trimmed() : QString();
         const bool named = !name.isEmpty()
-                           && (name != face->text(QAccessible::Value).trimmed()
-                               || !control->accessibleName().isEmpty()
+                           && (face->role() != QAccessible::ComboBox
+                               || name != face->text(QAccessible::Value).trimmed()
                                || !face->relations(QAccessible::Label).isEmpty());
         if (!named)
             unnamed << control->objectName() + QLatin1Char('/')

@@ -15,6 +15,7 @@
 #include "common/Shared.h"
 #include "platform/files/ProgramStart.h"
 #include "platform/gallery/TImage.h"
+#include "platform/gallery/TLabel.h"
 #include "platform/gallery/TScrollBox.h"
 
 namespace {
@@ -56,6 +57,7 @@ private slots:
     void noticeEndsWithTheTimer();
     void mouse_data();
     void mouse();
+    void captionTakesTheClick();
     void doubleClickCopiesThenStartsEditor();
     void failedStartShowsError_data();
     void failedStartShowsError();
@@ -200,6 +202,29 @@ void tst_CellActions::mouse()
              copies ? box.PathOf("a.bmp") : QStringLiteral("before"));
     QCOMPARE(form.Loading->text(), copies ? Notice : Loaded);
     QCOMPARE(form.Timer1->isActive(), copies);
+}
+
+void tst_CellActions::captionTakesTheClick()
+{
+    Sandbox box;
+    TMainForm form;
+    // Manual mode, one cell a row and rows 20 apart: b's caption lies over a's picture.
+    AutoMode = false;
+    CellW = 400;
+    CellH = 20;
+    MakeCells(form, box, {"a.bmp", "b.bmp"});
+    const QRect caption = form.Combos[1]->_Label->BoundsRect();
+    QVERIFY(form.Combos[0]->_Image->BoundsRect().contains(caption.center()));
+    QVERIFY(!form.Combos[1]->_Image->BoundsRect().contains(caption.center()));
+    const QString out = box.PathOf(QStringLiteral("argv"));
+    EditorName = WriteRecorder(box.PathOf(QStringLiteral("tools/rec")), out);
+
+    QTest::mouseClick(form.Display->viewport(), Qt::LeftButton, {}, caption.center());
+    QTest::mouseDClick(form.Display->viewport(), Qt::LeftButton, {}, caption.center());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    QCOMPARE(form.Loading->text(), Loaded);
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(out));
 }
 
 void tst_CellActions::doubleClickCopiesThenStartsEditor()

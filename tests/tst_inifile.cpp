@@ -43,35 +43,41 @@ public:
     // Empty once mounted.
     const QString &Error() const { return m_error; }
 
-    // Takes up every byte that is left.
-    void Fill() const
+    // Takes up every byte that is left but pagesLeft pages.
+    void Fill(int pagesLeft = 0) const
     {
         QFile filler(QFile::decodeName(m_mountPoint) + QStringLiteral("/filler"));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             qFatal("cannot fill %s", m_mountPoint.constData());
-        const QByteArray page(4096, 'x');
+        const QByteArray page(Page, 'x');
         while (filler.write(page) == page.size()) {
         }
         while (filler.write(page.left(1)) == 1) {
         }
+        if (!filler.resize(filler.size() - pagesLeft * Page))
+            qFatal("cannot make room on %s", m_mountPoint.constData());
     }
+
+    static constexpr int Page = 4096;
 
 private:
     QByteArray m_mountPoint;
     QString m_error;
 };
 
-// A settings file of exactly bytes, whose [Editor] Name is PBrush.Exe, with many sections
-// after it and the last one at the very end.
+// A settings file of exactly bytes (25 at least) whose [Editor] Name is PBrush.Exe, with, where
+// there is room, many sections after it and the last one at the very end.
 QByteArray SettingsOfSize(qsizetype bytes)
 {
-    QByteArray text = "; settings\n[Editor]\nName=PBrush.Exe\n";
+    QByteArray text = "[Editor]\nName=PBrush.Exe\n";
     for (int i = 0; text.size() < bytes - 200; ++i)
         text +=
             "\n[Section " + QByteArray::number(i) + "]\nKey=" + QByteArray(60, 'a' + i % 26) + "\n";
     const QByteArray last = "\n[Last]\nEnd=here\n";
-    text += ';' + QByteArray(bytes - text.size() - last.size() - 2, '-') + '\n';
-    return text + last;
+    const QByteArray tail = bytes - text.size() >= last.size() + 2 ? last : QByteArray();
+    if (text.size() < bytes)
+        text += ';' + QByteArray(bytes - text.size() - tail.size() - 2, '-') + '\n';
+    return text + tail;
 }
 
 } // namespace
@@ -94,8 +100,8 @@ private slots:
     void failedWrite_data();
     void failedWrite();
     void writeThroughLink();
-    void writeInPlace_data();
-    void writeInPlace();
+    void writeOnSmallDisk_data();
+    void writeOnSmallDisk();
 };
 
 void tst_IniFile::fileNameFor_data()
@@ -276,6 +282,9 @@ void tst_IniFile::write_data()
     QTest::newRow("value with enclosing quotes goes in more quotes")
         << true << QByteArray("[Editor]\nName=x\n") << "'gimp'"
         << QByteArray("[Editor]\nName=\"'gimp'\"\n");
+    QTest::newRow("value beginning with a byte-order mark goes in quotes")
+        << true << QByteArray("[Editor]\nName=x\n") << QString(QChar(0xFEFF)) + "gimp"
+        << QByteArray("[Editor]\nName=\"\xEF\xBB\xBFgimp\"\n");
     QTest::newRow("empty value") << true << QByteArray("[Editor]\nName=x\n") << ""
                                  << QByteArray("[Editor]\nName=\n");
     QTest::newRow("bytes that are not UTF-8 and a byte-order mark kept")
@@ -318,6 +327,7 @@ void tst_IniFile::roundTrip_data()
     QTest::newRow("like a section") << "[Other]";
     QTest::newRow("non-ASCII") << "/opt/Bildbearbeitung/größe";
     QTest::newRow("long") << QString(600, QLatin1Char('x'));
+    QTest::newRow("byte-order mark in front") << QString(QChar(0xFEFF)) + "gimp";
 }
 
 void tst_IniFile::roundTrip()
@@ -336,37 +346,38 @@ void tst_IniFile::roundTrip()
 void tst_IniFile::failedWrite_data()
 {
     QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("folder that is a regular file") << "file as folder"
-                                                   << "Name"
-                                                   << "gimp";
-    QTest::newRow("settings file that is a folder") << "folder"
-                                                    << "Name"
-                                                    << "gimp";
-    QTest::newRow("settings file that is a FIFO") << "fifo"
-                                                  << "Name"
-                                                  << "gimp";
-    QTest::newRow("settings file too large to keep whole") << "large"
-                                                           << "Name"
-                                                           << "gimp";
-    QTest::newRow("value with a line break") << "file"
-                                             << "Name"
-                                             << "gimp\nName=other";
-    QTest::newRow("key that would be a comment") << "file"
-                                                 << ";Name"
-                                                 << "gimp";
-    QTest::newRow("key that would be a hash comment") << "file"
-                                                      << "#Name"
-                                                      << "gimp";
-    QTest::newRow("key that would be a section") << "file"
-                                                 << "[Name"
-                                                 << "gimp";
+    const auto row = [](const char *name, const char *kind, const QString &section,
+                        const QString &key, const QString &value) {
+        QTest::newRow(name) << kind << section << key << value;
+    };
+    const QString bom(QChar(0xFEFF));
+    row("folder that is a regular file", "file as folder", "Editor", "Name", "gimp");
+    row("settings file that is a folder", "folder", "Editor", "Name", "gimp");
+    row("settings file that is a FIFO", "fifo", "Editor", "Name", "gimp");
+    row("settings file too large to keep whole", "large", "Editor", "Name", "gimp");
+    row("value with a line break", "file", "Editor", "Name", "gimp\nName=other");
+    row("key that would be a comment", "file", "Editor", ";Name", "gimp");
+    row("key that would be a hash comment", "file", "Editor", "#Name", "gimp");
+    row("key that would be a section", "file", "Editor", "[Name", "gimp");
+    row("key that would be a whole section", "file", "Editor", "[Name]", "gimp");
+    row("key with an equals sign", "file", "Editor", "Na=me", "gimp");
+    row("key with outer blanks", "file", "Editor", " Name", "gimp");
+    row("empty key", "file", "Editor", "", "gimp");
+    // Decoding drops a byte-order mark at the start of a name.
+    row("key beginning with a byte-order mark", "file", "Editor", bom + "Name", "gimp");
+    row("section beginning with a byte-order mark", "file", bom + "Editor", "Name", "gimp");
+    row("section with a closing bracket", "file", "Edi]tor", "Name", "gimp");
+    row("section with outer blanks", "file", "Editor ", "Name", "gimp");
+    row("section with a line break", "file", "Editor\r", "Name", "gimp");
 }
 
 void tst_IniFile::failedWrite()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, value);
     Sandbox box;
@@ -387,7 +398,7 @@ void tst_IniFile::failedWrite()
     }
 
     try {
-        IniFile(path).WriteString(QStringLiteral("Editor"), key, value);
+        IniFile(path).WriteString(section, key, value);
         QFAIL("the write went through");
     } catch (const Exception &e) {
         QCOMPARE(e.Message(), QStringLiteral("Unable to write to ") + path);
@@ -421,31 +432,75 @@ void tst_IniFile::writeThroughLink()
     QCOMPARE(st.st_mode & 0777, 0640u);
 }
 
-void tst_IniFile::writeInPlace_data()
+// Pages left free on the small disk, besides a number of them.
+enum Room : int { Plenty = -1, Full = 0, OnePage = 1 };
+
+void tst_IniFile::writeOnSmallDisk_data()
 {
+    QTest::addColumn<int>("size");
     QTest::addColumn<bool>("folderWritable");
-    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<int>("room");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("written");
 
+    // Longer by 9 bytes: a file that fills its last page needs one more, and a new file beside
+    // the old one needs as many pages as the old one and maybe one more.
     const QString longer = QStringLiteral("gimp --new-instance");
-    QTest::newRow("read-only folder: written in place") << false << false << longer << true;
-    QTest::newRow("read-only folder: a shorter value shortens the file")
-        << false << false << "ed" << true;
-    QTest::newRow("read-only folder, full disk: a shorter value is still written")
-        << false << true << "ed" << true;
-    QTest::newRow("read-only folder, full disk: a longer value fails and loses no byte")
-        << false << true << longer << false;
-    QTest::newRow("writable folder, full disk: the old file is kept")
-        << true << true << longer << false;
+    const auto row = [&](const char *name, int size, bool folderWritable, bool linked, Room room,
+                         const QString &value, bool written, bool fileWritable = true) {
+        QTest::newRow(name) << size << folderWritable << linked << fileWritable << int(room)
+                            << value << written;
+    };
+    // A new file beside the old one cannot be made on a full disk, nor, on a disk that fills up
+    // while it is written, when it takes more than the one page left; in place, a file grows
+    // into the rest of its last page, then into free pages.
+    row("30 B, writable folder, full disk", 30, true, false, Full, longer, false);
+    row("30 B, writable folder, disk filling up", 30, true, false, OnePage, longer, true);
+    row("30 B, read-only folder, full disk", 30, false, false, Full, longer, true);
+    row("30 B, read-only folder, disk filling up", 30, false, false, OnePage, longer, true);
+    row("4 KiB, writable folder, full disk", 4096, true, false, Full, longer, false);
+    row("4 KiB, writable folder, disk filling up", 4096, true, false, OnePage, longer, false);
+    row("4 KiB, read-only folder, full disk", 4096, false, false, Full, longer, false);
+    row("4 KiB, read-only folder, disk filling up", 4096, false, false, OnePage, longer, true);
+    row("16 KiB, writable folder, full disk", 16384, true, false, Full, longer, false);
+    row("16 KiB, writable folder, disk filling up", 16384, true, false, OnePage, longer, false);
+    row("16 KiB, read-only folder, full disk", 16384, false, false, Full, longer, false);
+    row("16 KiB, read-only folder, disk filling up", 16384, false, false, OnePage, longer, true);
+    row("40 KiB, writable folder, full disk", 40960, true, false, Full, longer, false);
+    row("40 KiB, writable folder, disk filling up", 40960, true, false, OnePage, longer, false);
+    row("40 KiB, read-only folder, full disk", 40960, false, false, Full, longer, false);
+    row("40 KiB, read-only folder, disk filling up", 40960, false, false, OnePage, longer, true);
+
+    row("writable folder: replaced", 20480, true, false, Plenty, longer, true);
+    row("read-only folder: written in place", 20480, false, false, Plenty, longer, true);
+    row("read-only folder: a shorter value shortens the file", 20480, false, false, Plenty, "ed",
+        true);
+    row("read-only folder, full disk: a shorter value is still written", 20480, false, false, Full,
+        "ed", true);
+    row("read-only folder, full disk: a longer value fails and loses no byte", 20480, false, false,
+        Full, longer, false);
+
+    row("writable folder: a read-only file is kept", 20480, true, false, Plenty, longer, false,
+        false);
+
+    // Every name of the file sees the new content: it is written in place.
+    row("two links: written in place", 4096, true, true, Plenty, longer, true);
+    row("two links, full disk: written in place within the last page", 30, true, true, Full, longer,
+        true);
+    row("two links, full disk: a longer file fails and loses no byte", 4096, true, true, Full,
+        longer, false);
 }
 
-// A writable settings file in a folder that its user may not write to gets no file beside it,
-// so it is written in place. Root may write anywhere, so the write runs as user nobody.
-void tst_IniFile::writeInPlace()
+// The write runs as user nobody, so that a folder can be closed to it: root may write anywhere.
+void tst_IniFile::writeOnSmallDisk()
 {
+    QFETCH(int, size);
     QFETCH(bool, folderWritable);
-    QFETCH(bool, diskFull);
+    QFETCH(bool, linked);
+    QFETCH(bool, fileWritable);
+    QFETCH(int, room);
     QFETCH(QString, value);
     QFETCH(bool, written);
 
@@ -467,20 +522,29 @@ void tst_IniFile::writeInPlace()
                                                   | QFile::ReadOther | QFile::ExeOther));
     const QString writer = box.PathOf(QStringLiteral("ini-write"));
     QVERIFY(QFile::copy(QStringLiteral(VISTARO_INI_WRITE), writer));
-    const SmallDisk disk(box.PathOf(QStringLiteral("disk")), 64 * 1024);
+    // Room for the largest file, a copy of it, and the filler.
+    const SmallDisk disk(box.PathOf(QStringLiteral("disk")), 256 * 1024);
     if (!disk.Error().isEmpty())
         QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs: ") + disk.Error()));
 
-    // Five whole pages, so that any longer content needs one more.
-    const QByteArray before = SettingsOfSize(5 * 4096);
+    const QByteArray before = SettingsOfSize(size);
     const QString folder = box.PathOf(QStringLiteral("disk/bin"));
     QVERIFY(QDir().mkdir(folder));
     const QString path = box.File(QStringLiteral("disk/bin/vistaro.Ini"), before);
-    QCOMPARE(::chown(QFile::encodeName(path).constData(), Nobody, Nobody), 0);
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(::chown(name.constData(), Nobody, Nobody), 0);
+    if (!fileWritable)
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadOther));
+    const QString link = box.PathOf(QStringLiteral("disk/link.Ini"));
+    if (linked)
+        QCOMPARE(::link(name.constData(), QFile::encodeName(link).constData()), 0);
     if (folderWritable)
         QCOMPARE(::chown(QFile::encodeName(folder).constData(), Nobody, Nobody), 0);
-    if (diskFull)
-        disk.Fill();
+    struct stat old {
+    };
+    QCOMPARE(::stat(name.constData(), &old), 0);
+    if (room != Plenty)
+        disk.Fill(room);
 
     QProcess process;
     process.start(setpriv, asNobody
@@ -488,16 +552,22 @@ void tst_IniFile::writeInPlace()
                                              QStringLiteral("Name"), value});
     QVERIFY(process.waitForFinished());
     const QString error = QString::fromUtf8(process.readAllStandardError());
+    QByteArray after = before;
     if (written) {
         QCOMPARE(error, QString());
         QCOMPARE(process.exitCode(), 0);
-        QByteArray after = before;
         after.replace("Name=PBrush.Exe", "Name=" + value.toUtf8());
-        QCOMPARE(ReadAll(path), after);
     } else {
         QCOMPARE(error, QStringLiteral("Unable to write to ") + path);
-        QCOMPARE(ReadAll(path), before);
     }
+    QCOMPARE(ReadAll(path), after);
+    if (linked)
+        QCOMPARE(ReadAll(link), after);
+    // Replaced where a file can be made beside it and no other name shares it, else in place.
+    struct stat now {
+    };
+    QCOMPARE(::stat(name.constData(), &now), 0);
+    QCOMPARE(now.st_ino == old.st_ino, !(written && folderWritable && !linked));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"vistaro.Ini"});
 }

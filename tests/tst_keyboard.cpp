@@ -16,6 +16,7 @@
 #include "app/Main.h"
 #include "common/Shared.h"
 #include "dialogs/Help.h"
+#include "platform/gallery/FocusFrame.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
 #include "platform/gallery/TScrollBox.h"
@@ -70,16 +71,20 @@ private slots:
     void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Vistaro")); }
     void frameMoves_data();
     void frameMoves();
+    void homeShowsTheVeryTop();
     void tabFromTheToolBar();
+    void frameShowsWithTheFocus_data();
     void frameShowsWithTheFocus();
     void pressPutsTheFrameThere();
     void reloadFramesTheFirstPicture();
     void spaceCopies();
-    void enterStartsTheEditor();
+    void enterCopiesThenStartsTheEditor();
     void shortcutsWhereverTheFocusIs_data();
     void shortcutsWhereverTheFocusIs();
     void accelerators_data();
     void accelerators();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
 };
 
 void tst_Keyboard::frameMoves_data()
@@ -133,6 +138,15 @@ void tst_Keyboard::frameMoves_data()
                                                   << "a";
 }
 
+void tst_Keyboard::homeShowsTheVeryTop()
+{
+    Sandbox box;
+    TMainForm form;
+    Load(form, box, Tall);
+    Press(form.Display, QStringLiteral("End Home"));
+    QCOMPARE(form.Display->verticalScrollBar()->value(), 0);
+}
+
 void tst_Keyboard::frameMoves()
 {
     QFETCH(QStringList, folder);
@@ -163,10 +177,29 @@ void tst_Keyboard::tabFromTheToolBar()
     QCOMPARE(CaptionOf(form.Display->Current()), QStringLiteral("a"));
 }
 
+void tst_Keyboard::frameShowsWithTheFocus_data()
+{
+    QTest::addColumn<QColor>("highlight"); // invalid: the style's own
+    QTest::addColumn<QColor>("background");
+    QTest::newRow("the style's colours") << QColor() << QColor();
+    QTest::newRow("a pale highlight on white") << QColor(177, 201, 216) << QColor(Qt::white);
+    QTest::newRow("a dark highlight on black") << QColor(0, 0, 96) << QColor(Qt::black);
+    QTest::newRow("a highlight as grey as the background")
+        << QColor(128, 128, 128) << QColor(120, 120, 120);
+}
+
 void tst_Keyboard::frameShowsWithTheFocus()
 {
+    QFETCH(QColor, highlight);
+    QFETCH(QColor, background);
     Sandbox box;
     TMainForm form;
+    if (highlight.isValid()) {
+        QPalette palette = form.Display->palette();
+        palette.setColor(QPalette::Highlight, highlight);
+        palette.setColor(form.Display->viewport()->backgroundRole(), background);
+        form.Display->setPalette(palette);
+    }
     Load(form, box, Grid);
     Press(form.Display, QStringLiteral("Right"));
     const QImage focused = form.Display->viewport()->grab().toImage();
@@ -184,6 +217,17 @@ void tst_Keyboard::frameShowsWithTheFocus()
     QVERIFY(!changed.isEmpty());
     QVERIFY(changed.intersects(picture));
     QVERIFY(picture.adjusted(-3, -3, 3, 3).contains(changed));
+    // Seen against the gallery's background at 3 : 1 or more, wherever it is drawn.
+    const QWidget *viewport = form.Display->viewport();
+    background = viewport->palette().color(viewport->backgroundRole());
+    for (int y = changed.top(); y <= changed.bottom(); ++y) {
+        for (int x = changed.left(); x <= changed.right(); ++x) {
+            if (focused.pixel(x, y) != unfocused.pixel(x, y)
+                && unfocused.pixelColor(x, y) == background)
+                QVERIFY2(ContrastRatio(focused.pixelColor(x, y), background) >= 3.0,
+                         qPrintable(focused.pixelColor(x, y).name()));
+        }
+    }
 }
 
 void tst_Keyboard::pressPutsTheFrameThere()
@@ -221,7 +265,7 @@ void tst_Keyboard::spaceCopies()
     QCOMPARE(form.Loading->text(), QStringLiteral("Copied to clipboard"));
 }
 
-void tst_Keyboard::enterStartsTheEditor()
+void tst_Keyboard::enterCopiesThenStartsTheEditor()
 {
     Sandbox box;
     TMainForm form;
@@ -231,10 +275,11 @@ void tst_Keyboard::enterStartsTheEditor()
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     Press(form.Display, QStringLiteral("Down"));
     QTest::keyClick(form.Display, Qt::Key_Return);
+    // As a double click: the click's copy and notice, then the editor.
+    QCOMPARE(QGuiApplication::clipboard()->text(), box.PathOf(QStringLiteral("e.bmp")));
+    QCOMPARE(form.Loading->text(), QStringLiteral("Copied to clipboard"));
     QTRY_VERIFY(QFile::exists(out));
     QCOMPARE(Recorded(out).last(), box.PathOf(QStringLiteral("e.bmp")));
-    // The editor only: Space is the key that copies.
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
 void tst_Keyboard::shortcutsWhereverTheFocusIs_data()
@@ -296,6 +341,9 @@ void tst_Keyboard::accelerators_data()
     QTest::newRow("view, manual: Left reaches both boxes in turn")
         << "TViewDlg"
         << "manual" << QKeySequence(Qt::ALT | Qt::Key_L) << QStringList{"CellLeft", "ImgLeft"};
+    QTest::newRow("view, manual: Height reaches Help and both boxes in turn")
+        << "TViewDlg"
+        << "manual" << altH << QStringList{"HelpBtn", "ImgHeight", "CellHeight"};
     QTest::newRow("about: Contact")
         << "TAboutBox"
         << "" << QKeySequence(Qt::ALT | Qt::Key_C) << QStringList{"ContactForm"};
@@ -331,6 +379,64 @@ void tst_Keyboard::accelerators()
     std::sort(focused.begin(), focused.end());
     std::sort(reached.begin(), reached.end());
     QCOMPARE(focused, reached);
+}
+
+void tst_Keyboard::enterPressesTheFocusedButton_data()
+{
+    // The form, the control that has the focus, and what Enter does: the dialog's result, or
+    // the window it opens while the dialog stays.
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("outcome");
+    QTest::newRow("load: OK") << "TLoadPathDlg"
+                              << "OKBtn"
+                              << "accepted";
+    QTest::newRow("load: Cancel") << "TLoadPathDlg"
+                                  << "CancelBtn"
+                                  << "rejected";
+    QTest::newRow("load: Help") << "TLoadPathDlg"
+                                << "HelpBtn"
+                                << "HelpDlg";
+    QTest::newRow("load: no button, OK") << "TLoadPathDlg"
+                                         << "FilterComboBox1"
+                                         << "accepted";
+    QTest::newRow("view: Cancel") << "TViewDlg"
+                                  << "CancelBtn"
+                                  << "rejected";
+    QTest::newRow("setup: Cancel") << "TSetupDlg"
+                                   << "CancelBtn"
+                                   << "rejected";
+}
+
+void tst_Keyboard::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, focus);
+    QFETCH(QString, outcome);
+    TMainForm main;
+    const std::unique_ptr<QWidget> window = MakeForm(form, &main);
+    auto *dialog = qobject_cast<QDialog *>(window.get());
+    QVERIFY(dialog);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *focused = dialog->findChild<QWidget *>(focus);
+    QVERIFY(focused);
+    focused->setFocus(Qt::TabFocusReason);
+    QString opened;
+    if (outcome == QLatin1String("HelpDlg")) {
+        WhenModal<QDialog>([&opened](QDialog *modal) {
+            opened = modal->objectName();
+            modal->reject();
+        });
+    }
+    QTest::keyClick(focused, Qt::Key_Return);
+    if (outcome == QLatin1String("HelpDlg")) {
+        QTRY_COMPARE(opened, outcome);
+        QVERIFY(dialog->isVisible());
+        return;
+    }
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result() == QDialog::Accepted ? "accepted" : "rejected", outcome);
 }
 
 QTEST_MAIN(tst_Keyboard)

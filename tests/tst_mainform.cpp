@@ -33,6 +33,7 @@ private slots:
     void toolButton_data();
     void toolButton();
     void toolBar();
+    void statusPanelCoversTheToolBar();
     void smallestSize();
     void relayoutShowsAdjusting();
     void captions_data();
@@ -141,6 +142,25 @@ void tst_MainForm::toolBar()
     QCOMPARE(form.Loading->geometry().right(), form.TopPanel->width() - 2);
 }
 
+void tst_MainForm::statusPanelCoversTheToolBar()
+{
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(200, form.height());
+    QTRY_VERIFY(form.Loading->geometry().intersects(form.SetupSpdBtn->geometry()));
+    // Inside its bevel the empty panel shows its own background, not the buttons beneath.
+    const QImage shown = form.TopPanel->grab().toImage();
+    const QRect inside = form.Loading->geometry().adjusted(2, 2, -2, -2);
+    const QColor background = form.Loading->palette().color(form.Loading->backgroundRole());
+    int through = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            through += shown.pixelColor(x, y) != background;
+    }
+    QCOMPARE(through, 0);
+}
+
 void tst_MainForm::smallestSize()
 {
     TMainForm form;
@@ -208,7 +228,8 @@ void tst_MainForm::captions()
     const TLabel &label = *form.Combos.first()->_Label;
     QCOMPARE(label.Caption(), caption);
     QCOMPARE(label.Font().family(), QStringLiteral("MSSansSerif"));
-    QCOMPARE(label.Font().pointSize(), 8);
+    // 8 points at the design's 120 pixels per inch.
+    QCOMPARE(label.Font().pixelSize(), 13);
     QVERIFY(!label.Font().bold() && !label.Font().italic() && !label.Font().underline());
     QCOMPARE(label.Width(), QFontMetrics(label.Font()).horizontalAdvance(shown));
 }

@@ -307,12 +307,10 @@ void tst_Pictures::everyIndexHasAColour_data()
     const auto rows = [](int highest) {
         return [highest](int x, int y) { return (x + y) % 2 ? highest : 0; };
     };
-    // Decoded here, not by Qt's reader.
     QTest::newRow("8 bits, one colour, pixels of 255")
         << IndexedBitmap({6, 5}, 8, one, rows(255)) << one << 255;
     QTest::newRow("4 bits, two colours, pixels of 15")
         << IndexedBitmap({7, 4}, 4, two, rows(15)) << two << 15;
-    // Decoded by Qt's reader.
     QTest::newRow("1 bit, one colour") << IndexedBitmap({9, 3}, 1, one, rows(1)) << one << 1;
     QTest::newRow("run-length coded, one colour, pixels of 255")
         << IndexedBitmap({5, 6}, 8, one, rows(255), true) << one << 255;

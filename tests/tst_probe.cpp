@@ -9,9 +9,13 @@
 #include <QProcess>
 #include <QtTest>
 
+#include "BitmapWriter.h"
 #include "Corpus.h"
 #include "Entries.h"
+#include "PixelDifference.h"
 #include "Sandbox.h"
+#include "app/Main.h"
+#include "platform/gallery/TScrollBox.h"
 
 namespace {
 
@@ -91,6 +95,7 @@ private slots:
     void nameThatIsNotUtf8();
     void corpus_data();
     void corpus();
+    void render();
     void poolGivesTheSameGallery_data();
     void poolGivesTheSameGallery();
 };
@@ -115,6 +120,8 @@ void tst_Probe::wrongArguments_data()
         << QStringList{"load", ".", ".bmp", "--manual", "1,2,3,4,5,6,7,x"};
     QTest::newRow("manual value beyond 16 bits")
         << QStringList{"load", ".", ".bmp", "--manual", "1,2,3,4,5,6,7,40000"};
+    QTest::newRow("render without a folder") << QStringList{"load", ".", ".bmp", "--render"};
+    QTest::newRow("render to no name") << QStringList{"load", ".", ".bmp", "--render", ""};
     QTest::newRow("unknown option") << QStringList{"load", ".", ".bmp", "--fast", "1"};
 }
 
@@ -287,6 +294,37 @@ void tst_Probe::corpus()
     QCOMPARE(run.json["status"].toString(), QStringLiteral(" %1 [.bmp] Loaded").arg(files.size()));
     if (allPictures)
         QVERIFY(!Field(run.json, "has_picture").contains("no"));
+}
+
+void tst_Probe::render()
+{
+    Sandbox sandbox;
+    BitmapVariant skips{{37, 21}, 8, 40, BitmapCoding::Rle8};
+    skips.skips = true;
+    BitmapVariant alpha{{23, 9}, 32, 124, BitmapCoding::BitFields};
+    alpha.masks = {0xff0000, 0xff00, 0xff, 0xff000000};
+    const QList<std::pair<QString, Fixture>> pictures{{"skips.bmp", WriteBitmap(skips)},
+                                                      {"alpha.bmp", WriteBitmap(alpha)},
+                                                      {"Plain.BMP", WriteBitmap({{301, 40}, 24})}};
+    for (const auto &[name, fixture] : pictures)
+        sandbox.File(name, fixture.file);
+    MakeEntries(sandbox, {"damaged.bmp!"});
+    // A relative folder is the caller's, not the loaded folder.
+    const QTemporaryDir caller;
+    const Run run = Probe({"load", sandbox.Path(), ".bmp", "--render", "out"}, caller.path());
+    QCOMPARE(run.exitCode, 0);
+    const QDir out(QDir(caller.path()).filePath("out"));
+    QCOMPARE(out.entryList(QDir::Files, QDir::Name),
+             QStringList({"Plain.BMP.png", "alpha.bmp.png", "skips.bmp.png"}));
+
+    TMainForm form;
+    const QWidget *viewport = form.Display->viewport();
+    const QRgb background = viewport->palette().color(viewport->backgroundRole()).rgb();
+    for (const auto &[name, fixture] : pictures) {
+        const QImage rendered(out.filePath(name + ".png"));
+        QCOMPARE(rendered.size(), fixture.expected.size());
+        QCOMPARE(PaintedDifference(rendered, QPoint(), fixture.expected, background), QString());
+    }
 }
 
 void tst_Probe::poolGivesTheSameGallery_data()

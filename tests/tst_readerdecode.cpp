@@ -1,11 +1,10 @@
-// Decoding with Qt's reader: pixels a file never sets are cleared, whichever way its rows are
-// stored, and a size the reader cannot take is refused.
+// Decoding with Qt's PNG reader: a whole picture as it was written, a cut one refused rather
+// than shown with rows the file never set, and a size the reader cannot take refused.
 
 #include <malloc.h>
 
-#include <limits>
-
 #include <QBuffer>
+#include <QtEndian>
 #include <QtTest>
 
 #include "Bitmaps.h"
@@ -17,7 +16,7 @@ QImage Decode(QByteArray bytes)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    return DecodeWithReader(buffer, "bmp", QStringLiteral("test.bmp"));
+    return DecodeWithReader(buffer, "png", QStringLiteral("test.png"));
 }
 
 // A picture whose every row differs from the next.
@@ -30,6 +29,15 @@ QImage Striped(QSize size)
     return image;
 }
 
+// A PNG's header claiming a size, then nothing.
+QByteArray PngClaiming(quint32 width, quint32 height)
+{
+    QByteArray png = Encoded(QImage(1, 1, QImage::Format_RGB32), "PNG").left(33);
+    qToBigEndian<quint32>(width, png.data() + 16);
+    qToBigEndian<quint32>(height, png.data() + 20);
+    return png;
+}
+
 } // namespace
 
 class tst_ReaderDecode : public QObject
@@ -39,55 +47,33 @@ class tst_ReaderDecode : public QObject
 private slots:
     // Memory handed out holds a pattern, so that pixels left unwritten cannot pass for cleared.
     void initTestCase() { mallopt(M_PERTURB, 0x55); }
-    void unwrittenRowsAreCleared_data();
-    void unwrittenRowsAreCleared();
+    void cutDataIsRefused();
     void sizesTheReaderCannotTake_data();
     void sizesTheReaderCannotTake();
 };
 
-void tst_ReaderDecode::unwrittenRowsAreCleared_data()
+void tst_ReaderDecode::cutDataIsRefused()
 {
-    QTest::addColumn<bool>("topDown");
-
-    QTest::newRow("stored from the bottom up") << false;
-    QTest::newRow("stored from the top down") << true;
-}
-
-void tst_ReaderDecode::unwrittenRowsAreCleared()
-{
-    QFETCH(bool, topDown);
-
     const QImage picture = Striped({96, 96});
-    const QByteArray whole = topDown ? TopDown(Encoded(picture)) : Encoded(picture);
-    const int pixelsAt = qFromLittleEndian<quint32>(whole.constData() + 10);
-    const int stride = (whole.size() - pixelsAt) / 96;
-    // Half the rows: the top half of a picture stored from the top down, else the bottom half.
-    const QImage image = Decode(whole.left(pixelsAt + 48 * stride));
-
-    QCOMPARE(image.size(), picture.size());
-    QImage expected(picture.size(), image.format());
-    expected.fill(0);
-    for (int y = topDown ? 0 : 48; y < (topDown ? 48 : 96); ++y)
-        for (int x = 0; x < 96; ++x)
-            expected.setPixel(x, y, picture.pixel(x, y));
-    QCOMPARE(image, expected);
+    const QByteArray whole = Encoded(picture, "PNG");
+    QCOMPARE(Decode(whole), picture);
+    QVERIFY(Decode(whole.left(whole.size() / 2)).isNull());
 }
 
 void tst_ReaderDecode::sizesTheReaderCannotTake_data()
 {
-    QTest::addColumn<QByteArray>("bmp");
+    QTest::addColumn<QByteArray>("png");
 
-    constexpr qint32 intMin = std::numeric_limits<qint32>::min();
-    QTest::newRow("a height of the least 32-bit integer") << BitmapClaiming(4, intMin, 24, 0, 64);
-    QTest::newRow("no width") << BitmapClaiming(0, 4, 24, 0, 64);
-    QTest::newRow("a negative width") << BitmapClaiming(-4, 4, 24, 0, 64);
-    QTest::newRow("no height") << BitmapClaiming(4, 0, 24, 0, 64);
+    QTest::newRow("no width") << PngClaiming(0, 4);
+    QTest::newRow("no height") << PngClaiming(4, 0);
+    QTest::newRow("beyond a 32-bit integer") << PngClaiming(0x80000000, 4);
+    QTest::newRow("beyond the allocation limit") << PngClaiming(30000, 30000);
 }
 
 void tst_ReaderDecode::sizesTheReaderCannotTake()
 {
-    QFETCH(QByteArray, bmp);
-    QVERIFY(Decode(bmp).isNull());
+    QFETCH(QByteArray, png);
+    QVERIFY(Decode(png).isNull());
 }
 
 QTEST_MAIN(tst_ReaderDecode)

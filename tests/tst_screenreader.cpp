@@ -55,6 +55,8 @@ void tst_ScreenReader::focusFrameIsHeard()
     Heard.clear();
     form.TopPanel->setFocus();
     QTest::keyClick(form.TopPanel, Qt::Key_Tab);
+    // Told once control returns to the event loop, after the gallery's own focus.
+    QTRY_COMPARE(Heard, QStringList{"a"});
     QTest::keyClick(form.Display, Qt::Key_Right);
     QTest::keyClick(form.Display, Qt::Key_End);
     QTest::keyClick(form.Display, Qt::Key_Left);

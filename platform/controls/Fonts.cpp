@@ -11,3 +11,8 @@ QFont PixelFont(const QString &family, int pixelHeight, bool bold)
     font.setBold(bold);
     return font;
 }
+
+int PointsToPixels(int points)
+{
+    return qRound(points * 120 / 72.0);
+}

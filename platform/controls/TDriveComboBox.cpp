@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include "platform/controls/ComboAccessible.h"
 #include "platform/controls/TDirectoryListBox.h"
 #include "platform/forms/ErrorBox.h"
 
@@ -32,6 +33,7 @@ QStringList MountedDrives()
 
 TDriveComboBox::TDriveComboBox(QWidget *parent) : QComboBox(parent)
 {
+    UseComboAccessible();
     SetDrives(MountedDrives());
     ConnectGuarded(this, &QComboBox::activated, this, [this] { DriveChosen(currentIndex()); });
 }

@@ -2,11 +2,13 @@
 
 #include <QStringList>
 
+#include "platform/controls/ComboAccessible.h"
 #include "platform/controls/TFileListBox.h"
 #include "platform/forms/ErrorBox.h"
 
 TFilterComboBox::TFilterComboBox(QWidget *parent) : QComboBox(parent)
 {
+    UseComboAccessible();
     setEditable(false);
     ConnectGuarded(this, &QComboBox::currentIndexChanged, this, [this] { ApplyMask(); });
 }

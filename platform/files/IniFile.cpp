@@ -1,17 +1,10 @@
 #include "platform/files/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include <QByteArray>
-#include <QFile>
 #include <QList>
-#include <QSaveFile>
 
 #include "platform/files/RegularFile.h"
+#include "platform/files/WholeWrite.h"
 #include "platform/forms/Exception.h"
 
 QString IniFileNameFor(const QString &programPath)
@@ -88,6 +81,12 @@ QString StripQuotes(const QString &value)
     return value;
 }
 
+// A value as it reads. (Decoding drops a byte-order mark that starts the bytes.)
+QString ValueOf(const QByteArray &bytes)
+{
+    return StripQuotes(QString::fromUtf8(bytes).trimmed());
+}
+
 Parsed Parse(const QByteArray &bytes, const Line &line)
 {
     const QByteArray text = bytes.mid(line.begin, line.end - line.begin);
@@ -106,7 +105,7 @@ Parsed Parse(const QByteArray &bytes, const Line &line)
     } else if (const qsizetype eq = text.indexOf('='); eq >= 0) {
         p.kind = Kind::Key;
         p.name = QString::fromUtf8(text.left(eq)).trimmed();
-        p.value = StripQuotes(QString::fromUtf8(text.mid(eq + 1)).trimmed());
+        p.value = ValueOf(text.mid(eq + 1));
         qsizetype at = eq + 1;
         while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
             ++at;
@@ -162,55 +161,27 @@ QByteArray LineEndingOf(const QByteArray &bytes, const QList<Line> &lines)
     return QByteArrayLiteral("\n");
 }
 
-// A value that would not read back as it is, because of outer blanks or enclosing quotes of
-// its own, goes inside one more pair of quotes.
+// A value that would not read back as it is, such as one with outer blanks or enclosing quotes
+// of its own, goes inside one more pair of quotes.
 QByteArray Encoded(const QString &value)
 {
-    if (value != value.trimmed() || StripQuotes(value) != value)
-        return '"' + value.toUtf8() + '"';
-    return value.toUtf8();
+    const QByteArray bytes = value.toUtf8();
+    return ValueOf(bytes) == value ? bytes : '"' + bytes + '"';
 }
 
-bool HasLineBreak(const QString &text)
+// Whether the section's line and the key's entry read back as what they were made of. Names
+// with outer blanks, a "]" in a section, a "=" in a key, a key that would read as a comment or a
+// section, a leading byte-order mark (which decoding drops), or a line break anywhere do not.
+bool ReadsBack(const QString &section, const QString &key, const QString &value,
+               const QByteArray &entry)
 {
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-}
-
-bool WriteAt(int fd, const QByteArray &bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-// Replaces the file's content, old, by out where nothing can be put beside the file. Nothing
-// is truncated first: out goes over old, the file is shortened only at the end, and on any
-// failure old is written back, which fits where it was.
-bool WriteInPlace(const QString &path, const QByteArray &old, const QByteArray &out)
-{
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const QByteArray bytes = '[' + section.toUtf8() + "]\n" + entry;
+    const QList<Line> lines = SplitLines(bytes);
+    if (lines.size() != 2)
         return false;
-    struct stat st {
-    };
-    bool written = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAt(fd, out)
-                   && (out.size() >= old.size() || ::ftruncate(fd, out.size()) == 0)
-                   // A disk that allocates late may only tell here that it is full.
-                   && ::fsync(fd) == 0;
-    if (!written && S_ISREG(st.st_mode)) {
-        WriteAt(fd, old);
-        ::ftruncate(fd, old.size());
-        ::fsync(fd);
-    }
-    return ::close(fd) == 0 && written;
+    const Parsed head = Parse(bytes, lines[0]), pair = Parse(bytes, lines[1]);
+    return head.kind == Kind::Section && head.name == section && pair.kind == Kind::Key
+           && pair.name == key && pair.value == value;
 }
 
 } // namespace
@@ -228,13 +199,9 @@ QString IniFile::ReadString(const QString &section, const QString &key, const QS
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value) const
 {
     const Exception failed(QStringLiteral("Unable to write to ") + m_fileName);
-    // Such names and values would not read back, or would break the file's lines.
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)
-        || section.contains(QLatin1Char(']')) || key.contains(QLatin1Char('='))
-        || section.trimmed() != section || key.trimmed() != key
-        || key.isEmpty()
-        // A line that starts so is a comment or a section, no key.
-        || key.front() == u';' || key.front() == u'#' || key.front() == u'[')
+    // What would not read back as given is not written.
+    const QByteArray entry = key.toUtf8() + '=' + Encoded(value);
+    if (key.isEmpty() || !ReadsBack(section, key, value, entry))
         throw failed;
 
     QByteArray bytes;
@@ -253,7 +220,6 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
     const QList<Line> lines = SplitLines(bytes);
     const QByteArray eol = LineEndingOf(bytes, lines);
     const Place place = Locate(bytes, lines, section, key);
-    const QByteArray entry = key.toUtf8() + '=' + Encoded(value);
 
     QByteArray out = bytes;
     if (place.keyLine >= 0) {
@@ -273,15 +239,6 @@ void IniFile::WriteString(const QString &section, const QString &key, const QStr
         out += '[' + section.toUtf8() + ']' + eol + entry + eol;
     }
 
-    QSaveFile file(m_fileName);
-    if (file.open(QIODevice::WriteOnly)) {
-        if (file.write(out) != out.size() || !file.commit())
-            throw failed;
-        return;
-    }
-    // No file can be made beside it, as in a folder that is not writable: a writable file
-    // still gets written, if not atomically. (QSaveFile's own fallback truncates first, and a
-    // full disk then cuts the file short.)
-    if (state != FileState::Read || !WriteInPlace(m_fileName, bytes, out))
+    if (!WriteWhole(m_fileName, state == FileState::Read ? &bytes : nullptr, out))
         throw failed;
 }

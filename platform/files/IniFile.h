@@ -24,9 +24,9 @@ public:
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
 
     // Sets the key, adding it at the end of its section, or the section at the end of the
-    // file, and creates the file when there is none. The file is replaced as a whole or not at
-    // all; where no file can be made beside it, it is written in place and, should that fail,
-    // its old content put back. Raises "Unable to write to <file>" when the write fails.
+    // file, and creates the file when there is none; the file holds its old content or the
+    // new one whole, whatever fails (WriteWhole). Raises "Unable to write to <file>" when the
+    // write fails, or when the section, key or value would not read back as given.
     void WriteString(const QString &section, const QString &key, const QString &value) const;
 
     // Beyond this a file is no settings file; reading stops there and a write refuses it.

@@ -25,6 +25,25 @@ protected:
     }
 };
 
+// Centres its window on the first move that finds it framed, then goes.
+class CentredWhenFramed : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Move && window->isVisible()
+            && window->frameGeometry() != window->geometry()) {
+            CentreOnScreen(*window);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 const QWidget *ShownOver(const QWidget &form)
 {
     return form.parentWidget() ? form.parentWidget()->window() : nullptr;
@@ -49,7 +68,7 @@ void SetUpForm(QDialog &form, const FormDefinition &definition)
     if (definition.helpBtn)
         SetBitBtnKind(definition.helpBtn, BitBtnKind::Help);
     if (definition.screenCentred)
-        CentreOnScreen(form);
+        CentreOnScreenWhenFramed(form);
     if (definition.okBtn)
         definition.okBtn->setFocus();
 }
@@ -73,4 +92,10 @@ void CentreOnScreen(QWidget &form)
     QRect frame(QPoint(), FrameSizeOf(form));
     frame.moveCenter(screen->availableGeometry().center());
     form.move(frame.topLeft());
+}
+
+void CentreOnScreenWhenFramed(QWidget &window)
+{
+    CentreOnScreen(window);
+    window.installEventFilter(new CentredWhenFramed(&window));
 }

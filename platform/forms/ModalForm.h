@@ -32,8 +32,8 @@ struct FormDefinition {
 
 // Sets up a form just built from its stored definition, once its fonts are set: scales it to
 // its design resolution, fixes its size, gives its bitmap buttons their kinds, centres it on
-// the screen when the definition says so, and puts the focus on its OK button. A form without
-// a Cancel button ignores Escape: its ways out are OK and the window's Close.
+// the screen with its frame when the definition says so, and puts the focus on its OK button. A
+// form without a Cancel button ignores Escape: its ways out are OK and the window's Close.
 void SetUpForm(QDialog &form, const FormDefinition &definition);
 
 // The size a form's frame has once it is shown. The window system adds the frame only then,
@@ -42,6 +42,10 @@ QSize FrameSizeOf(const QWidget &form);
 
 // Puts a form's frame in the middle of the screen of the window it is shown over.
 void CentreOnScreen(QWidget &form);
+
+// Centres a window that is about to be shown, and again once a window manager has framed it:
+// only then is its frame's size known.
+void CentreOnScreenWhenFramed(QWidget &window);
 
 // A form made for one modal run and named in its unit's variable while it exists; it is
 // destroyed, and the variable cleared, on every path out of the scope that made it.

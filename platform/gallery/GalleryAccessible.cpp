@@ -114,7 +114,7 @@ public:
         if (!viewport->rect().contains(at))
             return nullptr;
         TControl *picture = Gallery()->ControlAt(at);
-        return picture ? Gallery()->AccessibleItem(picture) : nullptr;
+        return picture && picture->OnClick ? Gallery()->AccessibleItem(picture) : nullptr;
     }
 
 private:

@@ -47,8 +47,10 @@ public:
     virtual bool Pending() const { return false; }
     // The text it shows, as a reader would say it.
     virtual QString Text() const { return {}; }
+    // Whether the mouse stops at this control rather than reaching what lies beneath it.
+    virtual bool CatchesMouse() const { return bool(OnClick); }
 
-    // Routed to the control by its gallery; a control without OnClick lets the mouse through.
+    // Routed to the control by its gallery.
     Handler OnClick;
     Handler OnDblClick;
     QCursor Cursor;

@@ -20,6 +20,8 @@ public:
     void Paint(QPainter &painter) const override;
     // The caption as shown: without its accelerator marks.
     QString Text() const override;
+    // A caption takes the mouse and does nothing with it, even over another cell's picture.
+    bool CatchesMouse() const override { return true; }
 
 protected:
     // Until a font of its own is set, a label takes its gallery's.

@@ -6,9 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleOptionFocusRect>
 #include <QTimer>
 
+#include "platform/gallery/FocusFrame.h"
 #include "platform/gallery/PictureSteps.h"
 #include "platform/gallery/TControl.h"
 
@@ -126,8 +126,8 @@ TControl *TScrollBox::ControlAt(QPoint pos) const
 {
     const QPoint p = ToContent(pos);
     for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) {
-        // A control without a click handler (a caption, a blank cell) lets the click through.
-        if ((*it)->OnClick && (*it)->BoundsRect().contains(p))
+        // A blank cell's picture lets the click through to the picture beneath it.
+        if ((*it)->CatchesMouse() && (*it)->BoundsRect().contains(p))
             return *it;
     }
     return nullptr;
@@ -155,11 +155,8 @@ void TScrollBox::paintEvent(QPaintEvent *event)
     }
     if (hasFocus() && m_current) {
         painter.resetTransform();
-        QStyleOptionFocusRect frame;
-        frame.initFrom(this);
-        frame.rect = FrameRect(m_current);
-        frame.backgroundColor = viewport()->palette().color(viewport()->backgroundRole());
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        DrawFocusFrame(painter, FrameRect(m_current), palette().color(QPalette::Highlight),
+                       viewport()->palette().color(viewport()->backgroundRole()));
     }
     emit Painted(complete);
 }
@@ -179,7 +176,8 @@ void TScrollBox::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressed = ControlAt(event->position().toPoint());
+    TControl *at = ControlAt(event->position().toPoint());
+    m_pressed = at && at->OnClick ? at : nullptr;
     // No scrolling here: the release must land on the picture pressed.
     if (m_pressed)
         SetCurrent(m_pressed);
@@ -309,10 +307,10 @@ void TScrollBox::keyPressEvent(QKeyEvent *event)
         // Holding the key down must not start the editor again and again.
         if (!m_current || event->isAutoRepeat())
             return;
+        // Enter does what a double click does: the click comes first.
         TControl *picture = m_current;
-        if (event->key() == Qt::Key_Space)
-            picture->OnClick(picture);
-        else if (picture->OnDblClick)
+        picture->OnClick(picture);
+        if (event->key() != Qt::Key_Space && picture->OnDblClick)
             picture->OnDblClick(picture);
         return;
     }
@@ -328,6 +326,9 @@ void TScrollBox::keyPressEvent(QKeyEvent *event)
     }
     SetCurrent(to);
     ScrollToShow(to);
+    // Home shows the very top, above the first caption too.
+    if (step == PictureStep::First)
+        verticalScrollBar()->setValue(0);
     // Styles draw focus frames once the keyboard moves the focus.
     window()->setAttribute(Qt::WA_KeyboardFocusChange);
     viewport()->update(FrameRect(to));
@@ -353,7 +354,9 @@ void TScrollBox::focusInEvent(QFocusEvent *event)
     }
     if (m_current)
         viewport()->update(FrameRect(m_current));
-    TellFocus();
+    // Qt tells a screen reader of the gallery's own focus once this returns; the framed
+    // picture's must come after it, or the reader hears the list and no picture.
+    QMetaObject::invokeMethod(this, &TScrollBox::TellFocus, Qt::QueuedConnection);
 }
 
 void TScrollBox::focusOutEvent(QFocusEvent *event)

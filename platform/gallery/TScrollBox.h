@@ -12,11 +12,11 @@ class TControl;
 QAccessibleInterface *GalleryAccessibleFactory(const QString &className, QObject *object);
 
 // The gallery: shows the light controls put on it, in the order they came (later ones in
-// front), and routes the mouse to the topmost control that has a click handler. It owns
+// front), and routes the mouse to the topmost control that catches it. It owns
 // none of them. Its vertical range follows the lowest control; it never scrolls sideways.
 // With the focus, a frame marks one picture (a control with a click handler): the arrow keys,
-// Home, End, Page Up and Page Down move it, Space clicks the picture and Enter double-clicks
-// it; a press of the mouse on a picture puts the frame there.
+// Home, End, Page Up and Page Down move it, Space clicks the picture and Enter clicks and
+// double-clicks it, as a double click does; a press of the mouse on a picture puts the frame there.
 class TScrollBox : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -38,6 +38,8 @@ public:
     // The picture the focus frame is on, or nullptr; it shows while the gallery has the focus.
     TControl *Current() const { return m_current; }
     void SetCurrent(TControl *picture);
+    // Scrolls the least that brings a picture and its caption into view.
+    void ScrollToShow(const TControl *picture);
 
     // The pictures, in gallery order, as a screen reader sees them, and the interface that
     // stands for one of them there (GalleryAccessible.cpp); the gallery deletes it when the
@@ -71,7 +73,6 @@ private:
     void UpdateCursor(QPoint pos);
     // The viewport's rectangle of the focus frame around picture.
     QRect FrameRect(const TControl *picture) const;
-    void ScrollToShow(const TControl *picture);
     // The first picture that shows in the viewport, or nullptr.
     TControl *FirstInView() const;
     void TellFocus();

@@ -13,9 +13,11 @@ template <typename T> T Field(QByteArrayView bytes, int offset)
 
 bool BitmapInfo::Compressed() const
 {
-    enum { RunLength8 = 1, RunLength4 = 2, Jpeg = 4, Png = 5 };
+    // OS/2 numbers 1-D Huffman 3, like bit fields, which take 16 or 32 bits, and RLE24 4,
+    // like JPEG.
+    enum { RunLength8 = 1, RunLength4 = 2, Huffman = 3, Jpeg = 4, Png = 5 };
     return compression == RunLength8 || compression == RunLength4 || compression == Jpeg
-           || compression == Png;
+           || compression == Png || (compression == Huffman && bits == 1);
 }
 
 std::optional<BitmapInfo> ReadBitmapInfo(QByteArrayView info)

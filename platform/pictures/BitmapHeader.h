@@ -17,7 +17,7 @@ struct BitmapInfo {
     // In 64 bits, which no field can overflow.
     qint64 Rows() const { return height < 0 ? -qint64(height) : height; }
     qint64 Stride() const { return (qAbs(qint64(width)) * bits + 31) / 32 * 4; }
-    // Run-length, JPEG or PNG data, whose rows take no fixed number of bytes.
+    // Run-length, Huffman, JPEG or PNG data, whose rows take no fixed number of bytes.
     bool Compressed() const;
 };
 

@@ -46,29 +46,33 @@ std::optional<double> ColourBits(const uchar *entry, QByteArrayView image)
 
 } // namespace
 
-IconDirectory ScanIconDirectory(const QByteArray &file)
+IconDirectory ScanIconDirectory(qint64 fileSize, const FileBytes &bytes)
 {
     IconDirectory dir;
-    if (file.size() < HeaderBytes)
+    const QByteArray header = bytes(0, HeaderBytes);
+    if (header.size() < HeaderBytes)
         return dir;
-    const auto *data = reinterpret_cast<const uchar *>(file.constData());
-    const int claimed = qFromLittleEndian<quint16>(data + 4);
-    qint64 dataStart = file.size();
+    const int claimed = qFromLittleEndian<quint16>(header.constData() + 4);
+    // As many entries as the file can hold.
+    const QByteArray entries =
+        bytes(HeaderBytes, std::min<qint64>(EntryBytes * qint64(claimed), fileSize - HeaderBytes));
+    const auto *data = reinterpret_cast<const uchar *>(entries.constData()) - HeaderBytes;
+    qint64 dataStart = std::min<qint64>(fileSize, HeaderBytes + entries.size());
     // Sound before absurd, then 32 x 32 before the rest, then by colours or by area.
     std::tuple<bool, bool, double> bestRank{};
     for (int i = 0; i < claimed && HeaderBytes + EntryBytes * qint64(i + 1) <= dataStart; ++i) {
         const uchar *e = data + HeaderBytes + EntryBytes * i;
         const quint32 size = qFromLittleEndian<quint32>(e + 8);
         const quint32 offset = qFromLittleEndian<quint32>(e + 12);
-        if (offset < HeaderBytes + EntryBytes * quint32(i + 1)
-            || qint64(offset) + size > file.size())
+        if (offset < HeaderBytes + EntryBytes * quint32(i + 1) || qint64(offset) + size > fileSize)
             break;
         dataStart = std::min<qint64>(dataStart, offset);
         dir.count = i + 1;
 
         const int w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256;
+        // Enough of the image for a PNG's header or a bitmap's depth.
         const std::optional<double> colours =
-            ColourBits(e, QByteArrayView(file).sliced(offset, size));
+            ColourBits(e, bytes(offset, std::min<quint32>(size, 33)));
         const bool is32 = w == 32 && h == 32;
         const std::tuple<bool, bool, double> rank{colours.has_value(), is32,
                                                   is32 ? colours.value_or(0) : double(w * h)};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 
 struct IconDirectory {
@@ -10,8 +12,12 @@ struct IconDirectory {
     qint64 bestSize = 0;
 };
 
-// Reads an icon file's directory within the file's own bytes, whatever count its header
-// claims: the directory ends where the first image's data begins. The one to show is the
+// Up to length bytes of a file from offset on, fewer at its end.
+using FileBytes = std::function<QByteArray(qint64 offset, qint64 length)>;
+
+// Reads an icon file of fileSize bytes's directory within the file's own bytes, whatever count
+// its header claims: the directory ends where the first image's data begins. Reads the
+// directory and the first bytes of each image, nothing more. The one to show is the
 // 32 x 32 image with the most colours, else the largest, the first of equals; an entry whose
 // fields no image could have ranks below every other.
-IconDirectory ScanIconDirectory(const QByteArray &file);
+IconDirectory ScanIconDirectory(qint64 fileSize, const FileBytes &bytes);

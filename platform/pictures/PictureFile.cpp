@@ -3,24 +3,21 @@
 #include <cstring>
 #include <optional>
 
-#include <QBuffer>
-#include <QFile>
-#include <QtEndian>
+#include <QIODevice>
 
 #include "platform/files/RegularFile.h"
+#include "platform/pictures/BitmapDecoder.h"
 #include "platform/pictures/BitmapHeader.h"
+#include "platform/pictures/FileWindow.h"
 #include "platform/pictures/IconDirectory.h"
 #include "platform/pictures/MemoryAccount.h"
 #include "platform/pictures/PictureBounds.h"
 #include "platform/pictures/PictureLog.h"
-#include "platform/pictures/PictureScale.h"
-#include "platform/pictures/PlainBitmap.h"
+#include "platform/pictures/PictureScaler.h"
 #include "platform/pictures/PngHeader.h"
 #include "platform/pictures/ReaderDecode.h"
 
 namespace {
-
-constexpr qint64 MaxBufferedBytes = 64 * 1024 * 1024;
 
 const char *Why(RegularFile::State state)
 {
@@ -35,7 +32,7 @@ const char *Why(RegularFile::State state)
 }
 
 // Drawing looks each index up in the colour table without a check, and the pixels of a
-// damaged file may hold indices beyond the table it has, whichever decoder read it.
+// damaged file may hold indices beyond the table it has.
 QImage WithEveryIndex(QImage image)
 {
     const bool indexed = image.format() == QImage::Format_Indexed8
@@ -61,125 +58,162 @@ void LogUnreadable(const QString &path)
     qCDebug(lcPictures, "%s: %s", qPrintable(path), Why(RegularFile::State::Unreadable));
 }
 
-// A header that cannot be read is left to the decoder.
-bool PngCanFill(QByteArrayView png, const QString &path)
+// A region of a file as a device for Qt's reader, which reads it in pieces: never copied whole.
+class FileRegion : public QIODevice
 {
-    const std::optional<PngHeader> header = ReadPngHeader(png);
-    if (!header || CompressedDataCanFill(header->width, header->height, png.size()))
-        return true;
-    LogUnfillable(header->width, header->height, png.size(), path);
-    return false;
+public:
+    FileRegion(const RegularFile &file, qint64 begin, qint64 end)
+        : m_file(file), m_begin(begin), m_end(end)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_end - m_begin; }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        const qint64 length = std::min(max, size() - pos());
+        return length <= 0 ? 0 : m_file.ReadAt(data, length, m_begin + pos());
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const RegularFile &m_file;
+    const qint64 m_begin, m_end;
+};
+
+// Whether the target gave the picture found, or a smaller one to scale it into.
+bool Fits(const QImage &pixels, const PictureRead &found)
+{
+    if (pixels.size() == found.size)
+        return pixels.format() == found.format;
+    return pixels.width() <= found.size.width() && pixels.height() <= found.size.height()
+           && pixels.format() == QImage::Format_ARGB32_Premultiplied;
 }
 
-// The whole file, of which the buffer holds the first headSize bytes; the buffer itself when
-// the file fits in it. A null array when it cannot be read.
-QByteArray WholeFile(const RegularFile &file, ReadBuffer &buffer, qint64 headSize,
-                     const QString &path, ReadMemory &memory)
+// The picture into the target's, copied or scaled.
+void Deliver(const QImage &from, QImage &to)
 {
-    const qint64 size = file.Size();
-    if (size <= ReadBuffer::Capacity) {
-        if (headSize < size && file.ReadAt(buffer.Data(), size, 0) != size) {
-            LogUnreadable(path);
-            return {};
-        }
-        return QByteArray::fromRawData(buffer.Data(), size);
+    if (to.size() != from.size()) {
+        PictureScaler::Scale(from, to);
+        return;
     }
-    char *bytes = memory.NewBytes(size);
-    if (file.ReadAt(bytes, size, 0) != size) {
-        LogUnreadable(path);
-        return {};
-    }
-    return QByteArray::fromRawData(bytes, size);
-}
-
-// Every bitmap but a plain one, with Qt's reader.
-QImage DecodeBitmap(const RegularFile &file, ReadBuffer &buffer, qint64 headSize,
-                    const QString &path, ReadMemory &memory)
-{
-    if (file.Size() > MaxBufferedBytes) {
-        // Too large to hold twice: decoded from the file itself.
-        QFile device;
-        if (!device.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-            return {};
-        return DecodeWithReader(device, "bmp", path, 0, &memory);
-    }
-    QByteArray bytes = WholeFile(file, buffer, headSize, path, memory);
-    if (bytes.isNull())
-        return {};
-    QBuffer data(&bytes);
-    data.open(QIODevice::ReadOnly);
-    return DecodeWithReader(data, "bmp", path, 0, &memory);
-}
-
-QImage DecodeIcon(const RegularFile &file, ReadBuffer &buffer, qint64 headSize, const QString &path,
-                  ReadMemory &memory)
-{
-    if (file.Size() > MaxBufferedBytes) {
-        qCDebug(lcPictures, "%s: too large: %lld bytes", qPrintable(path), file.Size());
-        return {};
-    }
-    QByteArray bytes = WholeFile(file, buffer, headSize, path, memory);
-    if (bytes.isNull())
-        return {};
-    QBuffer data(&bytes);
-    data.open(QIODevice::ReadOnly);
-    if (IsPng(bytes))
-        return PngCanFill(bytes, path) ? DecodeWithReader(data, "png", path, 0, &memory) : QImage();
-    const IconDirectory dir = ScanIconDirectory(bytes);
-    if (dir.count == 0) {
-        qCDebug(lcPictures, "%s: bad header: no image in the file", qPrintable(path));
-        return {};
-    }
-    if (!PngCanFill(QByteArrayView(bytes).sliced(dir.bestAt, dir.bestSize), path))
-        return {};
-    // The reader trusts the header's count; give it the count the file holds.
-    // In the read's own memory, which a write through data() would copy.
-    qToLittleEndian<quint16>(quint16(dir.count), const_cast<char *>(bytes.constData()) + 4);
-    return DecodeWithReader(data, "ico", path, dir.best, &memory);
-}
-
-enum class Rows { Read, Stopped, Missing };
-
-// Reads a plain bitmap's rows into target, a buffer's worth at a time, unless told to stop.
-Rows ReadRows(const RegularFile &file, const PlainBitmap &bitmap, ReadBuffer &buffer,
-              qint64 headSize, QImage &target, const std::atomic<bool> *stop)
-{
-    bitmap.DecodeColours(reinterpret_cast<const uchar *>(buffer.Data()), target);
-    const qint64 rowBytes = bitmap.RowBytes();
-    // A row longer than the buffer is read alone.
-    QByteArray wide;
-    char *chunk = buffer.Data();
-    qint64 chunkRows = ReadBuffer::Capacity / rowBytes;
-    if (chunkRows == 0) {
-        wide.resize(rowBytes);
-        chunk = wide.data();
-        chunkRows = 1;
-    }
-    for (qint64 row = 0; row < bitmap.Rows();) {
-        const qint64 at = bitmap.RowsAt() + row * rowBytes;
-        qint64 count = (headSize - at) / rowBytes;
-        const char *rows = buffer.Data() + at;
-        if (at >= headSize || count == 0) {
-            if (stop && *stop)
-                return Rows::Stopped;
-            count = std::min<qint64>(chunkRows, bitmap.Rows() - row);
-            if (file.ReadAt(chunk, count * rowBytes, at) != count * rowBytes)
-                return Rows::Missing;
-            rows = chunk;
-        }
-        count = std::min<qint64>(count, bitmap.Rows() - row);
-        bitmap.DecodeRows(reinterpret_cast<const uchar *>(rows), int(row), int(count), target);
-        row += count;
-    }
-    return Rows::Read;
-}
-
-void CopyPixels(const QImage &from, QImage &to)
-{
     to.setColorTable(from.colorTable());
     const qsizetype rowBytes = std::min(from.bytesPerLine(), to.bytesPerLine());
     for (int y = 0; y < from.height(); ++y)
         std::memcpy(to.scanLine(y), from.constScanLine(y), size_t(rowBytes));
+}
+
+// A PNG in [begin, end) of the file, alone, in an icon or in a bitmap, with Qt's reader.
+bool ReadPng(const RegularFile &file, qint64 begin, qint64 end, const PictureTarget &target,
+             PictureRead &read, const QString &path, ReadMemory &memory)
+{
+    char head[33] = {};
+    const qint64 headSize = file.ReadAt(head, std::min<qint64>(sizeof head, end - begin), begin);
+    // A header that cannot be read is left to the reader.
+    const std::optional<PngHeader> header =
+        ReadPngHeader(QByteArrayView(head, std::max<qint64>(headSize, 0)));
+    if (header && !CompressedDataCanFill(header->width, header->height, end - begin)) {
+        LogUnfillable(header->width, header->height, end - begin, path);
+        return false;
+    }
+    FileRegion data(file, begin, end);
+    const QImage decoded = WithEveryIndex(DecodeWithReader(data, "png", path, &memory));
+    if (decoded.isNull())
+        return false;
+    read.size = decoded.size();
+    read.format = decoded.format();
+    read.pixels = target(read);
+    if (!Fits(read.pixels, read))
+        read.pixels = QImage();
+    if (!read.pixels.isNull())
+        Deliver(decoded, read.pixels);
+    return true;
+}
+
+// A bitmap in [begin, end) of the file, whose first headSize bytes the buffer holds.
+bool ReadBitmap(const RegularFile &file, ReadBuffer &buffer, qint64 headSize, qint64 begin,
+                qint64 end, BitmapDecoder::Source source, const PictureTarget &target,
+                PictureRead &read, const QString &path, const std::atomic<bool> *stop,
+                ReadMemory &memory)
+{
+    const char *why = nullptr;
+    std::optional<BitmapDecoder> bitmap =
+        BitmapDecoder::Read(QByteArrayView(buffer.Data(), headSize), begin, end, source, why);
+    if (!bitmap) {
+        qCDebug(lcPictures, "%s: %s", qPrintable(path), why);
+        return false;
+    }
+    switch (bitmap->Holds()) {
+    case BitmapDecoder::Embedded::Png:
+        return ReadPng(file, bitmap->DataAt(), end, target, read, path, memory);
+    case BitmapDecoder::Embedded::Jpeg:
+        qCDebug(lcPictures, "%s: a JPEG in a bitmap, which is not decoded", qPrintable(path));
+        return false;
+    case BitmapDecoder::Embedded::None:
+        break;
+    }
+    // Only a plain bitmap's rows are left in the file when told to stop: nothing else can
+    // be known without them. What the decoder allocates of its own (a row or two, and one
+    // band's sums when it scales) is made as usual, outside the account, which holds
+    // pictures: a few rows against the many of a picture.
+    FileWindow data(file, buffer.Data(), ReadBuffer::Capacity, begin, headSize, begin, end,
+                    bitmap->Plain() ? stop : nullptr);
+    if (!bitmap->Prepare(data)) {
+        if (data.Failed())
+            LogUnreadable(path);
+        else
+            qCDebug(lcPictures, "%s: too large: %d x %d", qPrintable(path), bitmap->Size().width(),
+                    bitmap->Size().height());
+        return false;
+    }
+    read.size = bitmap->Size();
+    read.format = bitmap->Format();
+    read.plain = bitmap->Plain();
+    read.pixels = target(read);
+    if (!Fits(read.pixels, read))
+        read.pixels = QImage();
+    if (read.pixels.isNull() || bitmap->Decode(data, read.pixels))
+        return true;
+    read.pixels = QImage();
+    if (data.Stopped())
+        return true;
+    LogUnreadable(path);
+    return false;
+}
+
+// An icon file, or a PNG named like one, whose first headSize bytes the buffer holds.
+bool ReadIcon(const RegularFile &file, ReadBuffer &buffer, qint64 headSize,
+              const PictureTarget &target, PictureRead &read, const QString &path,
+              ReadMemory &memory)
+{
+    if (IsPng(QByteArrayView(buffer.Data(), headSize)))
+        return ReadPng(file, 0, file.Size(), target, read, path, memory);
+    // The directory, and the first bytes of each image, from the head or the file.
+    const IconDirectory dir = ScanIconDirectory(file.Size(), [&](qint64 at, qint64 length) {
+        length = std::max<qint64>(0, std::min(length, file.Size() - at));
+        if (at + length <= headSize)
+            return QByteArray(buffer.Data() + at, length);
+        QByteArray bytes(length, Qt::Uninitialized);
+        bytes.resize(std::max<qint64>(0, file.ReadAt(bytes.data(), length, at)));
+        return bytes;
+    });
+    if (dir.count == 0) {
+        qCDebug(lcPictures, "%s: bad header: no image in the file", qPrintable(path));
+        return false;
+    }
+    const qint64 end = dir.bestAt + dir.bestSize;
+    const qint64 imageHead =
+        file.ReadAt(buffer.Data(), std::min(dir.bestSize, PictureHeadBytes), dir.bestAt);
+    if (imageHead < 0) {
+        LogUnreadable(path);
+        return false;
+    }
+    if (IsPng(QByteArrayView(buffer.Data(), imageHead)))
+        return ReadPng(file, dir.bestAt, end, target, read, path, memory);
+    return ReadBitmap(file, buffer, imageHead, dir.bestAt, end, BitmapDecoder::Source::IconImage,
+                      target, read, path, nullptr, memory);
 }
 
 } // namespace
@@ -201,74 +235,33 @@ PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTa
         return {};
     }
     // The header first: a plain bitmap whose pixels are not wanted costs no more. Then the
-    // rest in as few calls as the buffer allows: the decoders read a line at a time, and a
-    // call to the system per line costs more than decoding it.
+    // rest in as few calls as the buffer allows.
     const qint64 headSize = file.ReadAt(buffer.Data(), std::min(file.Size(), PictureHeadBytes), 0);
     if (headSize < 0) {
         LogUnreadable(path);
         return {};
     }
-    const auto *head = reinterpret_cast<const uchar *>(buffer.Data());
 
     PictureRead read;
     read.fileSize = file.Size();
     read.identity = file.Identity();
     if (bitmap) {
         const std::optional<BitmapFileHeader> header =
-            ReadBitmapFileHeader(QByteArrayView(head, headSize));
-        if (header && !BitmapFileCanFill(*header, file.Size())) {
+            ReadBitmapFileHeader(QByteArrayView(buffer.Data(), headSize));
+        if (!header) {
+            qCDebug(lcPictures, "%s: bad header", qPrintable(path));
+            return {};
+        }
+        if (!BitmapFileCanFill(*header, file.Size())) {
             LogUnfillable(header->info.width, header->info.Rows(), file.Size(), path);
             return {};
         }
-        if (const std::optional<PlainBitmap> plain =
-                PlainBitmap::Read(head, headSize, file.Size())) {
-            read.size = plain->Size();
-            read.format = plain->Format();
-            read.plain = true;
-            read.pixels = target(read);
-            if (read.pixels.isNull())
-                return read;
-            // Scaled down: read at full size first.
-            QImage scaled;
-            if (read.pixels.size() != read.size) {
-                scaled = std::exchange(read.pixels, QImage());
-                read.pixels = memory.NewPicture(read.size, read.format);
-                if (read.pixels.isNull())
-                    return {};
-            }
-            switch (ReadRows(file, *plain, buffer, headSize, read.pixels, stop)) {
-            case Rows::Read:
-                break;
-            case Rows::Stopped:
-                read.pixels = QImage();
-                return read;
-            case Rows::Missing:
-                LogUnreadable(path);
-                return {};
-            }
-            read.pixels = WithEveryIndex(std::move(read.pixels));
-            if (!scaled.isNull()) {
-                ScaleInto(read.pixels, scaled);
-                read.pixels = std::move(scaled);
-            }
-            return read;
-        }
     }
-
-    const QImage decoded =
-        WithEveryIndex(bitmap ? DecodeBitmap(file, buffer, headSize, path, memory)
-                              : DecodeIcon(file, buffer, headSize, path, memory));
-    if (decoded.isNull())
-        return {};
-    read.size = decoded.size();
-    read.format = decoded.format();
-    read.pixels = target(read);
-    if (read.pixels.size() != read.size && !read.pixels.isNull()) {
-        ScaleInto(decoded, read.pixels);
-    } else if (!read.pixels.isNull()) {
-        CopyPixels(decoded, read.pixels);
-    }
-    return read;
+    const bool readable =
+        bitmap ? ReadBitmap(file, buffer, headSize, 0, file.Size(), BitmapDecoder::Source::File,
+                            target, read, path, stop, memory)
+               : ReadIcon(file, buffer, headSize, target, read, path, memory);
+    return readable ? read : PictureRead();
 }
 
 QImage ReadPictureFile(const QString &path)

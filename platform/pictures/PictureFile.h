@@ -9,6 +9,8 @@
 
 #include "platform/files/RegularFile.h"
 
+class MemoryAccount;
+
 // Reads a picture file: ".bmp" as a bitmap, ".ico" as an icon (or a PNG, which many icon
 // files are), letter case ignored; nothing else is ever decoded. Only a regular file is
 // opened: a FIFO or device named like a picture never is. Returns a null image on any
@@ -30,8 +32,12 @@ struct PictureRead {
 
 // Where a reader puts the pixels it decodes: a picture of the size and format found, or a null
 // image when they are not to be kept. It is told what the file was found to hold before the
-// pixels are read. A picture smaller than found, of a 32-bit format, takes the picture scaled
-// down into it.
+// pixels are read. It may instead give a smaller picture, of format ARGB32_Premultiplied
+// whatever the format found, no wider and no higher than the size found: the reader then
+// scales the picture into it as an area average (PictureScaler), row band by row band while
+// it reads a bitmap's rows, so that the picture is never held at full size, and once after
+// decoding for a PNG. A picture of any other size or format is not filled, and the read
+// returns no pixels.
 using PictureTarget = std::function<QImage(const PictureRead &found)>;
 
 // What a reader reads of a file first: a bitmap's headers and largest colour table, and a
@@ -41,8 +47,6 @@ inline constexpr qint64 PictureHeadBytes = 4096;
 // A reading thread's buffer, kept from one file to the next: one allocated and freed for each
 // file costs page faults, and for a large file calls to the system that stall every other
 // thread.
-class MemoryAccount;
-
 class ReadBuffer
 {
 public:
@@ -55,12 +59,12 @@ private:
 };
 
 // Reads a picture file as ReadPictureFile does, its pixels into the picture that target gives,
-// which is asked once at most. An uncompressed bitmap whose header is sound and whose file
-// holds every row is not decoded at all when target gives no picture: its header tells its
-// size and format. Every other picture is decoded, so that one that cannot be read is known.
-// Once stop turns true, a plain bitmap's rows not yet read are left in the file: its pixels
-// are dropped and what its header tells stays. What it allocates besides the target's picture
-// is made in memory's room, when given. Safe to call from any thread, each with a buffer
-// of its own.
+// which is asked once at most. An uncompressed bitmap without alpha whose header is sound
+// and whose file holds every row is not decoded at all when target gives no picture: its
+// header tells its size and format. Every other picture is decoded, so that one that cannot
+// be read is known, but its pixels are kept only in the picture that target gives. Once stop
+// turns true, a plain bitmap's rows not yet read are left in the file: its pixels are dropped
+// and what its header tells stays. What it allocates besides the target's picture is made in
+// memory's room, when given. Safe to call from any thread, each with a buffer of its own.
 PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTarget &target,
                         const std::atomic<bool> *stop = nullptr, MemoryAccount *memory = nullptr);

@@ -9,7 +9,7 @@
 #include <QThreadPool>
 
 #include "platform/pictures/PictureArena.h"
-#include "platform/pictures/PictureScale.h"
+#include "platform/pictures/PictureScaler.h"
 
 struct PictureStore::Job {
     int index;
@@ -56,7 +56,7 @@ QSize PictureStore::KeptSize(const PictureRead &read) const
 
 QImage::Format PictureStore::KeptFormat(const PictureRead &read) const
 {
-    return KeptSize(read) == read.size ? read.format : ScaledFormat(read.format);
+    return KeptSize(read) == read.size ? read.format : QImage::Format_ARGB32_Premultiplied;
 }
 
 PictureTarget PictureStore::Target() const
@@ -65,7 +65,7 @@ PictureTarget PictureStore::Target() const
         const QSize size = FittedSize(found.size, box);
         return !arena               ? QImage()
                : size == found.size ? arena->NewPicture(size, found.format)
-                                    : arena->NewPicture(size, ScaledFormat(found.format));
+                                    : arena->NewPicture(size, QImage::Format_ARGB32_Premultiplied);
     };
 }
 

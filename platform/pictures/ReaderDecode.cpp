@@ -1,40 +1,20 @@
 #include "platform/pictures/ReaderDecode.h"
 
-#include <limits>
-
 #include <QImageReader>
 
 #include "platform/pictures/MemoryAccount.h"
 #include "platform/pictures/PictureBounds.h"
 #include "platform/pictures/PictureLog.h"
 
-namespace {
-
-// The size the reader will give: it reports a bitmap stored from the top down with a
-// negative height.
-QSize StoredSize(QSize claimed)
-{
-    const qint64 rows = qAbs(qint64(claimed.height()));
-    if (claimed.width() <= 0 || rows == 0 || rows > std::numeric_limits<int>::max())
-        return {};
-    return {claimed.width(), int(rows)};
-}
-
-} // namespace
-
-QImage DecodeWithReader(QIODevice &data, const char *format, const QString &path, int index,
+QImage DecodeWithReader(QIODevice &data, const char *format, const QString &path,
                         ReadMemory *memory)
 {
     data.seek(0);
     QImageReader reader(&data, format);
     reader.setAutoDetectImageFormat(false);
-    if (index > 0 && !reader.jumpToImage(index)) {
-        qCDebug(lcPictures, "%s: bad header: no image %d", qPrintable(path), index);
-        return {};
-    }
-    const QSize size = StoredSize(reader.size());
+    const QSize size = reader.size();
     const QImage::Format kind = reader.imageFormat();
-    if (!size.isValid() || kind == QImage::Format_Invalid) {
+    if (size.isEmpty() || kind == QImage::Format_Invalid) {
         qCDebug(lcPictures, "%s: bad header", qPrintable(path));
         return {};
     }

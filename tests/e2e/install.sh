@@ -10,14 +10,17 @@ trap 'kill "${APP_PID:-0}" 2>/dev/null || true; rm -rf "$prefix" "$fixture"' EXI
 cmake --install "$(dirname "$VISTARO_BIN_DIR")" --prefix "$prefix" >/dev/null
 entry=$prefix/share/applications/vistaro.desktop
 desktop-file-validate "$entry" || fail "desktop-file-validate rejects $entry"
-appstreamcli validate --no-net "$prefix/share/metainfo/vistaro.metainfo.xml" >&2 ||
-  fail "appstreamcli rejects the metainfo file"
+# As a package would hold it: a DESTDIR install under /usr.
+DESTDIR=$prefix/package cmake --install "$(dirname "$VISTARO_BIN_DIR")" --prefix /usr >/dev/null
+appstreamcli validate-tree --pedantic --no-net "$prefix/package/usr" >&2 ||
+  fail "appstreamcli rejects the installed tree"
+rm -rf "$prefix/package"
 for size in 16x16 32x32 48x48 64x64 128x128 256x256 scalable; do
   ls "$prefix/share/icons/hicolor/$size/apps/vistaro."* >/dev/null 2>&1 || fail "no $size icon"
 done
 grep -qx 'Categories=Graphics;Viewer;' "$entry" || fail "the entry's categories"
-program=$(sed -n 's/^Exec=//p' "$entry")
-[ "$program" = "$prefix/bin/vistaro" ] || fail "the entry starts '$program'"
+grep -qx "Exec=$prefix/bin/vistaro %F" "$entry" || fail "the entry starts '$(grep ^Exec= "$entry")'"
+program=$prefix/bin/vistaro
 
 make_bmp "$fixture/car.bmp"
 make_bmp "$fixture/dog.bmp"

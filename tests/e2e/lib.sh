@@ -19,9 +19,12 @@ poll() {
 clipboard() { xclip -o -selection "${1:-clipboard}" 2>/dev/null || true; }
 clipboard_is() { [ "$(clipboard)" = "$1" ]; }
 
-# Starts the program (path in $VISTARO, or the first argument) in the background; sets APP_PID.
+# Starts the program (path in $VISTARO, or the first argument) in the background, with the
+# further arguments as its own; sets APP_PID.
 start_vistaro() {
-  "${1:-$VISTARO}" >"${E2E_LOG:-/dev/null}" 2>&1 &
+  local program=${1:-$VISTARO}
+  shift || true
+  "$program" "$@" >"${E2E_LOG:-/dev/null}" 2>&1 &
   APP_PID=$!
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class TMainForm;
+
+// A folder or picture named from outside the program (its command line, a drop from a file
+// manager), as the load that shows it: the folder, as the system names it; its file type;
+// and the picture to frame, none for a folder.
+struct PathToOpen {
+    QString Folder;
+    QString Ext;
+    QString Picture;
+};
+
+// What a path names: a folder, loaded as bitmaps, or as icons when it holds icons and no
+// bitmaps; or a bitmap or icon file (".bmp", ".ico", any letter case), its folder loaded with
+// its type. Anything else raises "Unable to open PATH: reason". Relative paths start at the
+// current directory.
+PathToOpen ResolvePath(const QString &path);
+
+// Loads what a path names as Load and OK would, the folder becoming the current directory and
+// the load dialog's next folder, and puts the focus frame on its picture, in view. A path
+// that names nothing to show raises the error and leaves the gallery as it was.
+void OpenPath(TMainForm &form, const QString &path);
+
+// Lets a file manager's folder or picture be dropped on the window, opened as OpenPath does;
+// of several, the first.
+void AcceptDroppedPaths(TMainForm &form);

@@ -1,0 +1,795 @@
+#include "platform/pictures/BitmapDecoder.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <QtEndian>
+
+#include "platform/pictures/BitmapHeader.h"
+#include "platform/pictures/FileWindow.h"
+#include "platform/pictures/PictureBounds.h"
+#include "platform/pictures/PictureScaler.h"
+
+namespace {
+
+enum Compression { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, Jpeg = 4, Png = 5, AlphaFields = 6 };
+// OS/2 2.x reuses two numbers.
+enum Os2Compression { Huffman1D = 3, Rle24 = 4 };
+
+template <typename T> T Field(QByteArrayView bytes, qint64 offset)
+{
+    return qFromLittleEndian<T>(bytes.data() + offset);
+}
+
+// Windows headers have masks after 40 bytes; the OS/2 2.x header of 64 has other fields there.
+bool IsOs2(quint32 headerSize)
+{
+    return headerSize == 12
+           || (headerSize >= 16 && headerSize <= 64 && headerSize != 40 && headerSize != 52
+               && headerSize != 56);
+}
+
+bool KnownHeaderSize(quint32 size)
+{
+    return size == 12 || (size >= 16 && size <= 64) || size == 108 || size == 124;
+}
+
+// A 64-bit pixel is four signed 16-bit fixed-point samples with 13 fraction bits (8192 is
+// 1.0), blue, green, red and alpha; the colours are linear light, so they are encoded as sRGB
+// here, and alpha is linear. Samples outside 0 to 1 are clamped.
+const std::array<uchar, 8193> &LinearToSrgb()
+{
+    static const std::array<uchar, 8193> table = [] {
+        std::array<uchar, 8193> t{};
+        for (int v = 0; v <= 8192; ++v) {
+            const double c = v / 8192.0;
+            const double s = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+            t[size_t(v)] = uchar(std::lround(std::clamp(s, 0.0, 1.0) * 255));
+        }
+        return t;
+    }();
+    return table;
+}
+
+int Sample64(const uchar *at)
+{
+    return std::clamp<int>(qFromLittleEndian<qint16>(at), 0, 8192);
+}
+
+// The codes of 1-D modified Huffman coding: run lengths of white and of black, terminating
+// (0 to 63) and make-up (64 to 1728), then the make-up codes both colours share.
+constexpr const char *WhiteCodes[] = {
+    "00110101", "000111", "0111", "1000", "1011", "1100", "1110", "1111", "10011", "10100", "00111",
+    "01000", "001000", "000011", "110100", "110101", "101010", "101011", "0100111", "0001100",
+    "0001000", "0010111", "0000011", "0000100", "0101000", "0101011", "0010011", "0100100",
+    "0011000", "00000010", "00000011", "00011010", "00011011", "00010010", "00010011", "00010100",
+    "00010101", "00010110", "00010111", "00101000", "00101001", "00101010", "00101011", "00101100",
+    "00101101", "00000100", "00000101", "00001010", "00001011", "01010010", "01010011", "01010100",
+    "01010101", "00100100", "00100101", "01011000", "01011001", "01011010", "01011011", "01001010",
+    "01001011", "00110010", "00110011", "00110100",
+    // 64, 128, ... 1728
+    "11011", "10010", "010111", "0110111", "00110110", "00110111", "01100100", "01100101",
+    "01101000", "01100111", "011001100", "011001101", "011010010", "011010011", "011010100",
+    "011010101", "011010110", "011010111", "011011000", "011011001", "011011010", "011011011",
+    "010011000", "010011001", "010011010", "011000", "010011011"};
+constexpr const char *BlackCodes[] = {
+    "0000110111", "010", "11", "10", "011", "0011", "0010", "00011", "000101", "000100", "0000100",
+    "0000101", "0000111", "00000100", "00000111", "000011000", "0000010111", "0000011000",
+    "0000001000", "00001100111", "00001101000", "00001101100", "00000110111", "00000101000",
+    "00000010111", "00000011000", "000011001010", "000011001011", "000011001100", "000011001101",
+    "000001101000", "000001101001", "000001101010", "000001101011", "000011010010", "000011010011",
+    "000011010100", "000011010101", "000011010110", "000011010111", "000001101100", "000001101101",
+    "000011011010", "000011011011", "000001010100", "000001010101", "000001010110", "000001010111",
+    "000001100100", "000001100101", "000001010010", "000001010011", "000000100100", "000000110111",
+    "000000111000", "000000100111", "000000101000", "000001011000", "000001011001", "000000101011",
+    "000000101100", "000001011010", "000001100110", "000001100111",
+    // 64, 128, ... 1728
+    "0000001111", "000011001000", "000011001001", "000001011011", "000000110011", "000000110100",
+    "000000110101", "0000001101100", "0000001101101", "0000001001010", "0000001001011",
+    "0000001001100", "0000001001101", "0000001110010", "0000001110011", "0000001110100",
+    "0000001110101", "0000001110110", "0000001110111", "0000001010010", "0000001010011",
+    "0000001010100", "0000001010101", "0000001011010", "0000001011011", "0000001100100",
+    "0000001100101"};
+// 1792, 1856, ... 2560
+constexpr const char *SharedCodes[] = {
+    "00000001000",  "00000001100",  "00000001101",  "000000010010", "000000010011",
+    "000000010100", "000000010101", "000000010110", "000000010111", "000000011100",
+    "000000011101", "000000011110", "000000011111"};
+constexpr int LongestCode = 13;
+
+// A run length by code length and code, -1 where no code is.
+using CodeTable = std::array<std::vector<qint16>, LongestCode + 1>;
+
+static_assert(std::size(WhiteCodes) == 91 && std::size(BlackCodes) == 91);
+
+CodeTable MakeCodeTable(const char *const (&codes)[91])
+{
+    CodeTable table;
+    for (int length = 1; length <= LongestCode; ++length)
+        table[size_t(length)].assign(size_t(1) << length, -1);
+    const auto add = [&](const char *code, int run) {
+        const int length = int(std::strlen(code));
+        table[size_t(length)][std::stoul(code, nullptr, 2)] = qint16(run);
+    };
+    for (int i = 0; i < 91; ++i)
+        add(codes[i], i < 64 ? i : (i - 63) * 64);
+    for (int i = 0; i < 13; ++i)
+        add(SharedCodes[i], 1792 + 64 * i);
+    return table;
+}
+
+// Reads a region of the file byte by byte, a buffer's worth at a time.
+class ByteReader
+{
+public:
+    ByteReader(FileWindow &data, qint64 at) : m_data(data), m_at(at) {}
+    int Next()
+    {
+        if (m_left == 0 && !(m_bytes = m_data.From(m_at, m_left)))
+            return -1;
+        --m_left;
+        ++m_at;
+        return *m_bytes++;
+    }
+
+private:
+    FileWindow &m_data;
+    qint64 m_at;
+    const uchar *m_bytes = nullptr;
+    qint64 m_left = 0;
+};
+
+// The bits of a byte stream, the most significant first.
+class BitReader
+{
+public:
+    explicit BitReader(ByteReader &bytes) : m_bytes(bytes) {}
+    int Next()
+    {
+        if (m_count == 0) {
+            m_byte = m_bytes.Next();
+            if (m_byte < 0)
+                return -1;
+            m_count = 8;
+        }
+        --m_count;
+        return (m_byte >> m_count) & 1;
+    }
+
+private:
+    ByteReader &m_bytes;
+    int m_byte = 0;
+    int m_count = 0;
+};
+
+} // namespace
+
+void BitmapDecoder::Channel::Set(quint32 bits)
+{
+    mask = bits;
+    shift = bits ? std::countr_zero(bits) : 0;
+    max = bits >> shift;
+    scaled.clear();
+    if (max == 0 || max > 0xffff)
+        return;
+    scaled.resize(size_t(max) + 1);
+    for (quint32 v = 0; v <= max; ++v)
+        scaled[v] = uchar((quint64(v) * 255 + max / 2) / max);
+}
+
+int BitmapDecoder::Channel::Of(quint32 pixel) const
+{
+    if (max == 0)
+        return 0;
+    // A mask with gaps in it keeps the bits between them.
+    const quint32 v = std::min((pixel & mask) >> shift, max);
+    return scaled.empty() ? int((quint64(v) * 255 + max / 2) / max) : scaled[v];
+}
+
+std::optional<BitmapDecoder> BitmapDecoder::Read(QByteArrayView head, qint64 begin, qint64 end,
+                                                 Source source, const char *&why)
+{
+    why = "bad header";
+    const bool icon = source == Source::IconImage;
+    const qint64 infoAt = icon ? 0 : BitmapFileHeaderBytes;
+    const std::optional<BitmapInfo> read =
+        ReadBitmapInfo(head.sliced(std::min(infoAt, head.size())));
+    if (!read || !KnownHeaderSize(read->headerSize) || read->planes != 1)
+        return std::nullopt;
+    const BitmapInfo &info = *read;
+
+    BitmapDecoder d;
+    d.m_icon = icon;
+    d.m_end = end;
+    d.m_bits = info.bits;
+    d.m_width = info.width;
+    const qint64 rows = icon ? info.Rows() / 2 : info.Rows();
+    if (info.width <= 0 || rows <= 0 || rows > std::numeric_limits<int>::max())
+        return std::nullopt;
+    d.m_rows = int(rows);
+    d.m_topDown = info.height < 0;
+
+    // What the compression field means, and where masks are, depends on the header's kind.
+    const bool os2 = IsOs2(info.headerSize);
+    const quint32 compression = info.compression;
+    qint64 tableAt = infoAt + info.headerSize;
+    bool fields = false;
+    if (os2 && compression == Huffman1D && info.bits == 1)
+        d.m_coding = Coding::Huffman;
+    else if (os2 && compression == Rle24 && info.bits == 24)
+        d.m_coding = Coding::Rle24;
+    else if (compression == Rle8 && info.bits == 8)
+        d.m_coding = Coding::Rle8;
+    else if (compression == Rle4 && info.bits == 4)
+        d.m_coding = Coding::Rle4;
+    else if (!os2 && (compression == Jpeg || compression == Png) && !icon)
+        d.m_embedded = compression == Png ? Embedded::Png : Embedded::Jpeg;
+    else if (!os2 && (compression == BitFields || compression == AlphaFields)
+             && (info.bits == 16 || info.bits == 32)) {
+        fields = true;
+        d.m_coding = Coding::Fields;
+    } else if (compression == Rgb) {
+        switch (info.bits) {
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+            d.m_coding = Coding::Indexed;
+            break;
+        case 16:
+        case 32:
+            d.m_coding = Coding::Fields;
+            break;
+        case 24:
+            d.m_coding = Coding::Rgb24;
+            break;
+        case 64:
+            d.m_coding = Coding::Rgb64;
+            break;
+        default:
+            return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (icon && d.m_coding != Coding::Indexed && d.m_coding != Coding::Rgb24
+        && d.m_coding != Coding::Fields && d.m_coding != Coding::Rgb64)
+        return std::nullopt; // an icon's mask follows rows of a known length
+
+    // Bit fields: in the header from 52 bytes on, else in the 12 or 16 bytes after it.
+    if (d.m_coding == Coding::Fields) {
+        std::array<quint32, 4> masks{};
+        if (!fields) {
+            masks = info.bits == 16 ? std::array<quint32, 4>{0x7c00, 0x03e0, 0x001f, 0}
+                                    : std::array<quint32, 4>{0xff0000, 0xff00, 0xff, 0};
+            // An icon's 32-bit image carries alpha.
+            if (icon && info.bits == 32)
+                masks[3] = 0xff000000;
+        } else {
+            const int count = compression == AlphaFields ? 4 : 3;
+            const bool inHeader = info.headerSize >= 52;
+            const qint64 at = inHeader ? infoAt + 40 : tableAt;
+            const int given = inHeader ? (info.headerSize >= 56 ? 4 : 3) : count;
+            if (at + 4 * given > head.size())
+                return std::nullopt;
+            for (int i = 0; i < given; ++i)
+                masks[size_t(i)] = Field<quint32>(head, at + 4 * i);
+            if (!inHeader)
+                tableAt += 4 * count;
+        }
+        if (info.bits == 16)
+            for (quint32 &m : masks)
+                m &= 0xffff;
+        d.m_red.Set(masks[0]);
+        d.m_green.Set(masks[1]);
+        d.m_blue.Set(masks[2]);
+        d.m_alpha.Set(masks[3]);
+        d.m_alphaGiven = masks[3] != 0;
+    }
+    if (d.m_coding == Coding::Rgb64)
+        d.m_alphaGiven = true;
+
+    // The colour table: only as many entries as the depth can index are read; the rest are
+    // opaque black.
+    const int entryBytes = info.headerSize == 12 ? 3 : 4;
+    const bool indexed = d.Indexed();
+    const qint64 depthColours = indexed ? qint64(1) << info.bits : 0;
+    qint64 claimed = info.coloursUsed ? qint64(info.coloursUsed) : depthColours;
+    if (icon) {
+        // The pixels follow the table, as long as its header claims.
+        const qint64 tableBytes =
+            (info.coloursUsed ? qint64(info.coloursUsed) : depthColours) * entryBytes;
+        d.m_pixelsAt = begin + tableAt + tableBytes;
+    } else {
+        const quint32 pixelsAt = Field<quint32>(head, 10);
+        if (pixelsAt < tableAt)
+            return std::nullopt;
+        d.m_pixelsAt = begin + pixelsAt;
+        // The pixels are where the file header says, whatever room that leaves the table.
+        claimed = std::min<qint64>(claimed, (pixelsAt - tableAt) / entryBytes);
+    }
+    if (d.m_pixelsAt > end)
+        return std::nullopt;
+    if (indexed) {
+        d.m_colours.fill(qRgb(0, 0, 0), 256);
+        const qint64 colours =
+            std::min<qint64>(std::min(claimed, depthColours), (head.size() - tableAt) / entryBytes);
+        for (qint64 i = 0; i < colours; ++i) {
+            const auto *bgr =
+                reinterpret_cast<const uchar *>(head.data() + tableAt + entryBytes * i);
+            d.m_colours[i] = qRgb(bgr[2], bgr[1], bgr[0]);
+        }
+    }
+    if (d.m_embedded != Embedded::None)
+        return d;
+
+    d.m_stride = info.Stride();
+    const bool compressed = d.m_coding == Coding::Rle4 || d.m_coding == Coding::Rle8
+                            || d.m_coding == Coding::Rle24 || d.m_coding == Coding::Huffman;
+    why = "too large for its data";
+    // Divided: the product of the header's fields may not fit 64 bits.
+    if (!compressed && rows > (end - d.m_pixelsAt) / d.m_stride)
+        return std::nullopt;
+    if (compressed && !CompressedDataCanFill(d.m_width, rows, end - d.m_pixelsAt))
+        return std::nullopt;
+    if (icon) {
+        d.m_maskAt = d.m_pixelsAt + d.m_stride * rows;
+        d.m_maskStride = (qint64(d.m_width) + 31) / 32 * 4;
+        d.m_masked = rows <= (end - d.m_maskAt) / d.m_maskStride;
+    }
+    why = "too large";
+    if (!MayAllocatePicture(d.Size(), indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32))
+        return std::nullopt;
+    return d;
+}
+
+bool BitmapDecoder::Indexed() const
+{
+    if (m_embedded != Embedded::None)
+        return false;
+    return m_coding == Coding::Indexed || m_coding == Coding::Huffman || m_coding == Coding::Rle4
+           || m_coding == Coding::Rle8;
+}
+
+bool BitmapDecoder::Plain() const
+{
+    return !m_icon && !m_alphaGiven
+           && (m_coding == Coding::Indexed || m_coding == Coding::Rgb24
+               || m_coding == Coding::Fields);
+}
+
+QImage::Format BitmapDecoder::Format() const
+{
+    if (m_icon)
+        return QImage::Format_ARGB32;
+    if (Indexed())
+        return m_complete || m_spare >= 0 ? QImage::Format_Indexed8 : QImage::Format_ARGB32;
+    if (m_coding == Coding::Rle24)
+        return m_complete ? QImage::Format_RGB32 : QImage::Format_ARGB32;
+    return m_alphaUsed ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+}
+
+// Where rows go: straight into the target when it is of the full size, else through a row of
+// its own, scaled into the target, or dropped when there is no target.
+class BitmapDecoder::Rows
+{
+public:
+    Rows(QImage &target, const BitmapDecoder &bitmap)
+        : m_bitmap(bitmap), m_indexed(target.format() == QImage::Format_Indexed8)
+    {
+        if (target.size() == bitmap.Size()) {
+            if (m_indexed)
+                target.setColorTable(bitmap.m_colours);
+            m_lines = target.bits(); // one detach for all the rows
+            m_lineBytes = target.bytesPerLine();
+            return;
+        }
+        m_scaler.emplace(target, bitmap.Size());
+        m_row.resize(size_t(bitmap.m_width) * 4);
+        m_colours.resize(size_t(bitmap.m_width));
+        m_indexed = bitmap.Format() == QImage::Format_Indexed8;
+    }
+
+    int Y(int stored) const { return m_bitmap.m_topDown ? stored : m_bitmap.m_rows - 1 - stored; }
+    bool Indexed() const { return m_indexed; }
+    int Width() const { return m_bitmap.m_width; }
+    uchar *Row(int stored) { return m_lines ? m_lines + m_lineBytes * Y(stored) : m_row.data(); }
+    void Done(int stored)
+    {
+        if (!m_scaler)
+            return;
+        const QRgb *colours = reinterpret_cast<const QRgb *>(m_row.data());
+        if (m_indexed) {
+            for (int x = 0; x < m_bitmap.m_width; ++x)
+                m_colours[size_t(x)] = m_bitmap.m_colours[m_row[size_t(x)]];
+            colours = m_colours.data();
+        }
+        m_scaler->Add(Y(stored), colours);
+    }
+
+private:
+    const BitmapDecoder &m_bitmap;
+    bool m_indexed;
+    uchar *m_lines = nullptr;
+    qsizetype m_lineBytes = 0;
+    std::optional<PictureScaler> m_scaler;
+    std::vector<uchar> m_row;
+    std::vector<QRgb> m_colours;
+};
+
+void BitmapDecoder::IndexRow(const uchar *in, uchar *out) const
+{
+    const int w = m_width;
+    switch (m_bits) {
+    case 8:
+        std::memcpy(out, in, size_t(w));
+        break;
+    case 4:
+        for (int x = 0; x < w; ++x)
+            out[x] = x % 2 ? in[x / 2] & 0x0f : in[x / 2] >> 4;
+        break;
+    case 2:
+        for (int x = 0; x < w; ++x)
+            out[x] = (in[x / 4] >> (6 - 2 * (x % 4))) & 3;
+        break;
+    default:
+        for (int x = 0; x < w; ++x)
+            out[x] = (in[x / 8] >> (7 - x % 8)) & 1;
+    }
+}
+
+void BitmapDecoder::ColourRow(const uchar *in, QRgb *out) const
+{
+    const int w = m_width;
+    switch (m_coding) {
+    case Coding::Rgb24: {
+        // Blue, green and red read as one little-endian word; the byte after them is the
+        // next pixel's, except after the last.
+        int x = 0;
+        for (; x < w - 1; ++x, in += 3)
+            out[x] = 0xff000000u | (qFromLittleEndian<quint32>(in) & 0x00ffffffu);
+        out[x] = qRgb(in[2], in[1], in[0]);
+        break;
+    }
+    case Coding::Rgb64: {
+        const std::array<uchar, 8193> &srgb = LinearToSrgb();
+        for (int x = 0; x < w; ++x, in += 8) {
+            const int a = m_alphaUsed ? (Sample64(in + 6) * 255 + 4096) / 8192 : 255;
+            out[x] = qRgba(srgb[size_t(Sample64(in + 4))], srgb[size_t(Sample64(in + 2))],
+                           srgb[size_t(Sample64(in))], a);
+        }
+        break;
+    }
+    default:
+        if (m_bits == 32 && m_red.mask == 0xff0000 && m_green.mask == 0xff00
+            && m_blue.mask == 0xff) {
+            for (int x = 0; x < w; ++x, in += 4) {
+                const quint32 p = qFromLittleEndian<quint32>(in);
+                out[x] =
+                    m_alphaUsed ? (p & 0xffffff) | quint32(m_alpha.Of(p)) << 24 : p | 0xff000000u;
+            }
+            break;
+        }
+        for (int x = 0; x < w; ++x) {
+            const quint32 p = m_bits == 16 ? qFromLittleEndian<quint16>(in + 2 * x)
+                                           : qFromLittleEndian<quint32>(in + 4 * x);
+            out[x] =
+                qRgba(m_red.Of(p), m_green.Of(p), m_blue.Of(p), m_alphaUsed ? m_alpha.Of(p) : 255);
+        }
+    }
+}
+
+bool BitmapDecoder::AnyAlpha(FileWindow &data) const
+{
+    const int pixelBytes = m_bits / 8;
+    for (int r = 0; r < m_rows; ++r) {
+        const uchar *in = data.At(m_pixelsAt + r * m_stride, m_stride);
+        if (!in)
+            return false;
+        for (int x = 0; x < m_width; ++x, in += pixelBytes) {
+            const bool some = m_bits == 64   ? qFromLittleEndian<qint16>(in + 6) > 0
+                              : m_bits == 16 ? (qFromLittleEndian<quint16>(in) & m_alpha.mask) != 0
+                                             : (qFromLittleEndian<quint32>(in) & m_alpha.mask) != 0;
+            if (some)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Run-length data, written by pixel: Begin(row) and End(row) for every stored row in order,
+// Put(x, value) for every pixel the data writes within the row.
+template <typename Out> void BitmapDecoder::Runs(FileWindow &data, Out &out) const
+{
+    ByteReader in(data, m_pixelsAt);
+    int row = 0;
+    qint64 x = 0;
+    out.Begin(0);
+    const auto put = [&](quint32 value) {
+        if (x < m_width)
+            out.Put(int(x), value);
+        ++x;
+    };
+    // False when past the last row.
+    const auto nextRows = [&](int count) {
+        for (; count > 0; --count) {
+            out.End(row);
+            if (++row >= m_rows)
+                return false;
+            out.Begin(row);
+        }
+        return true;
+    };
+    const auto colour = [&](int blue) {
+        const int green = in.Next(), red = in.Next();
+        return red < 0 ? -1 : qint64(qRgb(red, green, blue));
+    };
+    for (;;) {
+        const int count = in.Next(), value = in.Next();
+        if (value < 0)
+            break;
+        if (count > 0) {
+            if (m_coding == Coding::Rle24) {
+                const qint64 c = colour(value);
+                if (c < 0)
+                    break;
+                for (int i = 0; i < count; ++i)
+                    put(quint32(c));
+            } else if (m_coding == Coding::Rle8) {
+                for (int i = 0; i < count; ++i)
+                    put(quint32(value));
+            } else {
+                for (int i = 0; i < count; ++i)
+                    put(quint32(i % 2 ? value & 0x0f : value >> 4));
+            }
+            continue;
+        }
+        if (value == 0) { // end of the row
+            if (!nextRows(1))
+                return;
+            x = 0;
+            continue;
+        }
+        if (value == 1) // end of the picture
+            break;
+        if (value == 2) { // a move right and down
+            const int dx = in.Next(), dy = in.Next();
+            if (dy < 0)
+                break;
+            x += dx;
+            if (!nextRows(dy))
+                return;
+            continue;
+        }
+        // A run of single pixels, padded to a 16-bit boundary.
+        bool cut = false;
+        qint64 bytes = 0;
+        if (m_coding == Coding::Rle24) {
+            for (int i = 0; i < value && !cut; ++i) {
+                const int blue = in.Next();
+                const qint64 c = blue < 0 ? -1 : colour(blue);
+                cut = c < 0;
+                if (!cut)
+                    put(quint32(c));
+            }
+            bytes = 3 * qint64(value);
+        } else if (m_coding == Coding::Rle8) {
+            for (int i = 0; i < value && !cut; ++i) {
+                const int v = in.Next();
+                cut = v < 0;
+                if (!cut)
+                    put(quint32(v));
+            }
+            bytes = value;
+        } else {
+            int pair = 0;
+            for (int i = 0; i < value && !cut; ++i) {
+                if (i % 2 == 0)
+                    cut = (pair = in.Next()) < 0;
+                if (!cut)
+                    put(quint32(i % 2 ? pair & 0x0f : pair >> 4));
+            }
+            bytes = (value + 1) / 2;
+        }
+        if (cut)
+            break;
+        if (bytes % 2)
+            in.Next();
+    }
+    out.End(row);
+    while (++row < m_rows) {
+        out.Begin(row);
+        out.End(row);
+    }
+}
+
+// 1-D Huffman data: rows of alternating runs of white (index 0) and black (index 1), each
+// row beginning with white and perhaps with an end-of-line code. False on a code that is not
+// one.
+template <typename Out> bool BitmapDecoder::Huffman(FileWindow &data, Out &out) const
+{
+    static const CodeTable white = MakeCodeTable(WhiteCodes), black = MakeCodeTable(BlackCodes);
+    ByteReader bytes(data, m_pixelsAt);
+    BitReader bits(bytes);
+    // A run length; -2 for an end-of-line code, -1 for an error or the data's end.
+    const auto code = [&](const CodeTable &table) {
+        int value = 0;
+        for (int length = 1; length <= LongestCode; ++length) {
+            const int bit = bits.Next();
+            if (bit < 0)
+                return -1;
+            value = value << 1 | bit;
+            if (const int run = table[size_t(length)][size_t(value)]; run >= 0)
+                return run;
+            if (length == 8 && value == 0) {
+                // Only an end-of-line code, with fill bits before it, has eight zeros.
+                int next;
+                while ((next = bits.Next()) == 0) {
+                }
+                return next < 0 ? -1 : -2;
+            }
+        }
+        return -1;
+    };
+    // What the data does not reach stays white.
+    bool ended = false;
+    for (int row = 0; row < m_rows; ++row) {
+        out.Begin(row);
+        qint64 x = 0;
+        for (bool isWhite = true; !ended && x < m_width; isWhite = !isWhite) {
+            qint64 run = 0;
+            int part;
+            do {
+                part = code(isWhite ? white : black);
+                run += std::max(part, 0);
+            } while (part >= 64 || (part == -2 && x == 0 && run == 0 && isWhite));
+            if (part == -1)
+                ended = true;
+            if (part < 0)
+                break; // an end-of-line code within the row ends it
+            const qint64 end = std::min<qint64>(m_width, x + run);
+            for (; x < end; ++x)
+                out.Put(int(x), isWhite ? 0 : 1);
+        }
+        out.End(row);
+    }
+    return !data.Failed();
+}
+
+// Counts what run-length or Huffman data writes, without keeping it.
+struct BitmapDecoder::ScanOut {
+    qint64 written = 0;
+    std::array<bool, 256> used{};
+    bool indexed = true;
+    void Begin(int) {}
+    void End(int) {}
+    void Put(int, quint32 value)
+    {
+        ++written;
+        if (indexed)
+            used[value & 0xff] = true;
+    }
+};
+
+// Writes what run-length or Huffman data writes into rows that begin transparent.
+struct BitmapDecoder::WriteOut {
+    Rows &rows;
+    quint32 clear;
+    const QList<QRgb> &colours; // when the rows take colours and the data indices
+    bool lookUp;
+    uchar *row = nullptr;
+    void Begin(int r)
+    {
+        row = rows.Row(r);
+        if (rows.Indexed())
+            std::memset(row, int(clear), size_t(rows.Width()));
+        else
+            std::fill_n(reinterpret_cast<QRgb *>(row), rows.Width(), clear);
+    }
+    void End(int r) { rows.Done(r); }
+    void Put(int x, quint32 value)
+    {
+        if (rows.Indexed())
+            row[x] = uchar(value);
+        else
+            reinterpret_cast<QRgb *>(row)[x] = lookUp ? colours[int(value)] : value;
+    }
+};
+
+bool BitmapDecoder::Prepare(FileWindow &data)
+{
+    switch (m_coding) {
+    case Coding::Rle4:
+    case Coding::Rle8:
+    case Coding::Rle24: {
+        ScanOut scan;
+        scan.indexed = m_coding != Coding::Rle24;
+        Runs(data, scan);
+        if (data.Failed())
+            return false;
+        m_complete = scan.written == qint64(m_width) * m_rows;
+        if (!m_complete && scan.indexed) {
+            for (int i = 255; i >= 0 && m_spare < 0; --i)
+                if (!scan.used[size_t(i)])
+                    m_spare = i;
+            if (m_spare >= 0)
+                m_colours[m_spare] = qRgba(0, 0, 0, 0);
+        }
+        break;
+    }
+    case Coding::Huffman: {
+        ScanOut scan;
+        if (!Huffman(data, scan))
+            return false;
+        break;
+    }
+    default:
+        if (m_alphaGiven) {
+            m_alphaUsed = AnyAlpha(data);
+            if (data.Failed())
+                return false;
+        }
+    }
+    return MayAllocatePicture(Size(), Format());
+}
+
+bool BitmapDecoder::Uncompressed(FileWindow &data, Rows &rows) const
+{
+    std::vector<uchar> indices(Indexed() && !rows.Indexed() ? size_t(m_width) : 0);
+    // The icon's mask, read in pieces of its own.
+    std::vector<char> maskBuffer(m_masked && !m_alphaUsed ? 16 * 1024 : 0);
+    FileWindow masks = data.Alongside(maskBuffer.data(), qint64(maskBuffer.size()));
+    for (int r = 0; r < m_rows; ++r) {
+        const uchar *in = data.At(m_pixelsAt + r * m_stride, m_stride);
+        if (!in)
+            return false;
+        uchar *out = rows.Row(r);
+        if (rows.Indexed()) {
+            IndexRow(in, out);
+        } else if (Indexed()) {
+            IndexRow(in, indices.data());
+            auto *colours = reinterpret_cast<QRgb *>(out);
+            for (int x = 0; x < m_width; ++x)
+                colours[x] = m_colours[indices[size_t(x)]];
+        } else {
+            ColourRow(in, reinterpret_cast<QRgb *>(out));
+        }
+        if (!maskBuffer.empty()) {
+            const uchar *mask = masks.At(m_maskAt + r * m_maskStride, m_maskStride);
+            if (!mask)
+                return false;
+            auto *colours = reinterpret_cast<QRgb *>(out);
+            for (int x = 0; x < m_width; ++x)
+                if ((mask[x / 8] >> (7 - x % 8)) & 1)
+                    colours[x] = 0;
+        }
+        rows.Done(r);
+    }
+    return true;
+}
+
+bool BitmapDecoder::Decode(FileWindow &data, QImage &target) const
+{
+    Rows rows(target, *this);
+    switch (m_coding) {
+    case Coding::Rle4:
+    case Coding::Rle8:
+    case Coding::Rle24:
+    case Coding::Huffman: {
+        const bool indexed = Indexed();
+        const quint32 clear = rows.Indexed() ? quint32(std::max(m_spare, 0)) : 0;
+        WriteOut out{rows, clear, m_colours, indexed && !rows.Indexed()};
+        if (m_coding == Coding::Huffman)
+            return Huffman(data, out);
+        Runs(data, out);
+        return !data.Failed();
+    }
+    default:
+        return Uncompressed(data, rows);
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include <QImage>
+#include <QSize>
+
+// The size a picture is shown at in a box: its own when it fits, else scaled down into the box
+// keeping its proportions, never below 1 pixel a side. An empty box holds any picture.
+QSize FittedSize(QSize picture, QSize box);
+
+// Scales a picture given a row at a time, in either order, into a smaller one, as an area
+// average: the target's pixel (X, Y) is the mean of the source pixels x in
+// [X * w / tw, (X + 1) * w / tw) and y in [Y * h / th, (Y + 1) * h / th) (bounds rounded
+// down), averaged premultiplied and rounded to the nearest. Holds one row band's sums, never
+// the source picture.
+class PictureScaler
+{
+public:
+    // target: ARGB32_Premultiplied, no larger than source on either side.
+    PictureScaler(QImage &target, QSize source);
+
+    // Row y of the source, as non-premultiplied ARGB32. Rows come from the top down or from
+    // the bottom up, each once.
+    void Add(int y, const QRgb *row);
+
+    // Scales a whole picture of any format.
+    static void Scale(const QImage &from, QImage &to);
+
+private:
+    void Emit();
+
+    QImage &m_target;
+    const QSize m_source;
+    std::vector<quint64> m_sums; // four a target pixel: blue, green, red, alpha
+    int m_band = -1;             // the target row the sums are for
+    int m_rowsIn = 0;            // of that band
+};
