@@ -12,6 +12,7 @@
 
 #include "platform/pictures/BitmapHeader.h"
 #include "platform/pictures/FileWindow.h"
+#include "platform/pictures/MemoryAccount.h"
 #include "platform/pictures/PictureBounds.h"
 #include "platform/pictures/PictureScaler.h"
 
@@ -379,7 +380,7 @@ QImage::Format BitmapDecoder::Format() const
 class BitmapDecoder::Rows
 {
 public:
-    Rows(QImage &target, const BitmapDecoder &bitmap)
+    Rows(QImage &target, const BitmapDecoder &bitmap, ReadMemory &memory)
         : m_bitmap(bitmap), m_indexed(target.format() == QImage::Format_Indexed8)
     {
         if (target.size() == bitmap.Size()) {
@@ -390,24 +391,25 @@ public:
             return;
         }
         m_scaler.emplace(target, bitmap.Size());
-        m_row.resize(size_t(bitmap.m_width) * 4);
-        m_colours.resize(size_t(bitmap.m_width));
+        // A row as decoded, and its colours when it holds indices.
+        m_row = reinterpret_cast<uchar *>(memory.NewBytes(qint64(bitmap.m_width) * 8));
+        m_colours = reinterpret_cast<QRgb *>(m_row + qint64(bitmap.m_width) * 4);
         m_indexed = bitmap.Format() == QImage::Format_Indexed8;
     }
 
     int Y(int stored) const { return m_bitmap.m_topDown ? stored : m_bitmap.m_rows - 1 - stored; }
     bool Indexed() const { return m_indexed; }
     int Width() const { return m_bitmap.m_width; }
-    uchar *Row(int stored) { return m_lines ? m_lines + m_lineBytes * Y(stored) : m_row.data(); }
+    uchar *Row(int stored) { return m_lines ? m_lines + m_lineBytes * Y(stored) : m_row; }
     void Done(int stored)
     {
         if (!m_scaler)
             return;
-        const QRgb *colours = reinterpret_cast<const QRgb *>(m_row.data());
+        const QRgb *colours = reinterpret_cast<const QRgb *>(m_row);
         if (m_indexed) {
             for (int x = 0; x < m_bitmap.m_width; ++x)
-                m_colours[size_t(x)] = m_bitmap.m_colours[m_row[size_t(x)]];
-            colours = m_colours.data();
+                m_colours[x] = m_bitmap.m_colours[m_row[x]];
+            colours = m_colours;
         }
         m_scaler->Add(Y(stored), colours);
     }
@@ -418,8 +420,8 @@ private:
     uchar *m_lines = nullptr;
     qsizetype m_lineBytes = 0;
     std::optional<PictureScaler> m_scaler;
-    std::vector<uchar> m_row;
-    std::vector<QRgb> m_colours;
+    uchar *m_row = nullptr;
+    QRgb *m_colours = nullptr;
 };
 
 void BitmapDecoder::IndexRow(const uchar *in, uchar *out) const
@@ -738,9 +740,11 @@ bool BitmapDecoder::Prepare(FileWindow &data)
     return MayAllocatePicture(Size(), Format());
 }
 
-bool BitmapDecoder::Uncompressed(FileWindow &data, Rows &rows) const
+bool BitmapDecoder::Uncompressed(FileWindow &data, Rows &rows, ReadMemory &memory) const
 {
-    std::vector<uchar> indices(Indexed() && !rows.Indexed() ? size_t(m_width) : 0);
+    auto *indices = Indexed() && !rows.Indexed()
+                        ? reinterpret_cast<uchar *>(memory.NewBytes(m_width))
+                        : nullptr;
     // The icon's mask, read in pieces of its own.
     std::vector<char> maskBuffer(m_masked && !m_alphaUsed ? 16 * 1024 : 0);
     FileWindow masks = data.Alongside(maskBuffer.data(), qint64(maskBuffer.size()));
@@ -752,10 +756,10 @@ bool BitmapDecoder::Uncompressed(FileWindow &data, Rows &rows) const
         if (rows.Indexed()) {
             IndexRow(in, out);
         } else if (Indexed()) {
-            IndexRow(in, indices.data());
+            IndexRow(in, indices);
             auto *colours = reinterpret_cast<QRgb *>(out);
             for (int x = 0; x < m_width; ++x)
-                colours[x] = m_colours[indices[size_t(x)]];
+                colours[x] = m_colours[indices[x]];
         } else {
             ColourRow(in, reinterpret_cast<QRgb *>(out));
         }
@@ -773,9 +777,9 @@ bool BitmapDecoder::Uncompressed(FileWindow &data, Rows &rows) const
     return true;
 }
 
-bool BitmapDecoder::Decode(FileWindow &data, QImage &target) const
+bool BitmapDecoder::Decode(FileWindow &data, QImage &target, ReadMemory &memory) const
 {
-    Rows rows(target, *this);
+    Rows rows(target, *this, memory);
     switch (m_coding) {
     case Coding::Rle4:
     case Coding::Rle8:
@@ -790,6 +794,6 @@ bool BitmapDecoder::Decode(FileWindow &data, QImage &target) const
         return !data.Failed();
     }
     default:
-        return Uncompressed(data, rows);
+        return Uncompressed(data, rows, memory);
     }
 }

@@ -8,6 +8,7 @@
 #include <QList>
 
 class FileWindow;
+class ReadMemory;
 
 // One bitmap, a .bmp file's or an icon's image, every variant of the format: the OS/2 1.x
 // header of 12 bytes, OS/2 2.x headers of 16 to 64, the Windows ones of 40, 52, 56, 108 and
@@ -43,9 +44,9 @@ public:
     // Known after Prepare: Indexed8 (with a colour table of 256 entries), RGB32 or ARGB32.
     QImage::Format Format() const;
     // Decodes into target, of Size() and Format(), or smaller and ARGB32_Premultiplied, into
-    // which it is scaled (see PictureScaler). False when the file ends early, a read fails or
-    // reading was stopped.
-    bool Decode(FileWindow &data, QImage &target) const;
+    // which it is scaled (see PictureScaler). The rows it needs of its own when it scales are
+    // made in memory. False when the file ends early, a read fails or reading was stopped.
+    bool Decode(FileWindow &data, QImage &target, ReadMemory &memory) const;
 
 private:
     enum class Coding { Indexed, Rgb24, Fields, Rgb64, Rle4, Rle8, Rle24, Huffman };
@@ -66,7 +67,7 @@ private:
     bool AnyAlpha(FileWindow &data) const;
     void IndexRow(const uchar *in, uchar *out) const;
     void ColourRow(const uchar *in, QRgb *out) const;
-    bool Uncompressed(FileWindow &data, Rows &rows) const;
+    bool Uncompressed(FileWindow &data, Rows &rows, ReadMemory &memory) const;
     template <typename Out> void Runs(FileWindow &data, Out &out) const;
     template <typename Out> bool Huffman(FileWindow &data, Out &out) const;
 

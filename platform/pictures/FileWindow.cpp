@@ -3,11 +3,13 @@
 #include <algorithm>
 
 #include "platform/files/RegularFile.h"
+#include "platform/pictures/MemoryAccount.h"
 
 FileWindow::FileWindow(const RegularFile &file, char *buffer, qint64 capacity, qint64 held,
-                       qint64 heldBytes, qint64 begin, qint64 end, const std::atomic<bool> *stop)
+                       qint64 heldBytes, qint64 begin, qint64 end, ReadMemory &memory,
+                       const std::atomic<bool> *stop)
     : m_file(file), m_data(buffer), m_capacity(capacity), m_held(held), m_heldBytes(heldBytes),
-      m_begin(begin), m_end(end), m_stop(stop)
+      m_begin(begin), m_end(end), m_memory(memory), m_stop(stop)
 {
 }
 
@@ -21,8 +23,7 @@ bool FileWindow::Fill(qint64 at, qint64 count)
     }
     if (count > m_capacity) {
         // A row wider than the buffer: read alone.
-        m_wide.resize(size_t(count));
-        m_data = m_wide.data();
+        m_data = m_memory.NewBytes(count);
         m_capacity = count;
     }
     const qint64 length = std::min(m_capacity, m_end - at);

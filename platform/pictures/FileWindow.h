@@ -1,10 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <vector>
 
 #include <QtGlobal>
 
+class ReadMemory;
 class RegularFile;
 
 // A region of a file read in order, in pieces as large as a buffer allows: a call to the
@@ -14,14 +14,16 @@ class FileWindow
 {
 public:
     // The region [begin, end) of file; buffer (of capacity bytes) holds the file's bytes from
-    // held on, heldBytes of them. Once stop turns true, no more is read.
+    // held on, heldBytes of them. A piece larger than the buffer is read into memory's. Once
+    // stop turns true, no more is read.
     FileWindow(const RegularFile &file, char *buffer, qint64 capacity, qint64 held,
-               qint64 heldBytes, qint64 begin, qint64 end, const std::atomic<bool> *stop = nullptr);
+               qint64 heldBytes, qint64 begin, qint64 end, ReadMemory &memory,
+               const std::atomic<bool> *stop = nullptr);
 
     // A window on the same region through another buffer, holding nothing yet.
     FileWindow Alongside(char *buffer, qint64 capacity) const
     {
-        return FileWindow(m_file, buffer, capacity, 0, 0, m_begin, m_end, m_stop);
+        return FileWindow(m_file, buffer, capacity, 0, 0, m_begin, m_end, m_memory, m_stop);
     }
 
     qint64 Begin() const { return m_begin; }
@@ -42,7 +44,7 @@ private:
     qint64 m_capacity;
     qint64 m_held, m_heldBytes;
     const qint64 m_begin, m_end;
+    ReadMemory &m_memory;
     const std::atomic<bool> *m_stop;
-    std::vector<char> m_wide; // for a piece larger than the buffer
     bool m_stopped = false, m_failed = false;
 };

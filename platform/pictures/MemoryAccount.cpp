@@ -9,7 +9,8 @@ template <typename Made, typename Make> Made MemoryAccount::Take(const Make &mak
     std::unique_lock lock(m_mutex);
     for (;;) {
         Made made = m_arena ? make() : Made();
-        if (!(made == Made()) || m_held == own) {
+        // Only a read that holds nothing waits, so that no two reads wait on each other.
+        if (!(made == Made()) || own > 0 || m_held == 0) {
             ++m_held;
             return made;
         }

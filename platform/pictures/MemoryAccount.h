@@ -10,10 +10,12 @@
 class PictureArena;
 
 // The one account of a gallery's memory for pictures: the arena's capacity. Pictures kept are
-// made in the arena, and so is what reading allocates besides (a copy of a file, a decoder's
-// picture, a picture at full size before it is scaled down), for as long as the read lasts.
-// A read that finds no room waits while other reads hold some; when none does, it allocates
-// beyond the budget, alone, so that every picture can still be read. Safe on any thread.
+// made in the arena, and so is what reading allocates besides (a PNG's picture as Qt's reader
+// decodes it, the rows a bitmap's decoder needs of its own), for as long as the read lasts.
+// A read that finds no room and holds none waits while other reads hold some; when none does,
+// it allocates beyond the budget, alone, so that every picture can still be read. A read that
+// holds some already never waits: it goes beyond the budget by what it needs to end. Safe on
+// any thread.
 class MemoryAccount
 {
 public:
@@ -22,9 +24,9 @@ public:
     MemoryAccount(const MemoryAccount &) = delete;
     MemoryAccount &operator=(const MemoryAccount &) = delete;
 
-    // A picture in the budget's room, or a null image when there is none and no read but the
-    // caller's holds any; own counts what the caller holds already. Either way the caller
-    // holds one more, until Release.
+    // A picture in the budget's room, or a null image when there is none and the caller holds
+    // some already (own counts it) or no read holds any. Either way the caller holds one
+    // more, until Release.
     QImage NewPicture(QSize size, QImage::Format format, int own);
     // The same for bytes; null when they are to be allocated beyond the budget.
     std::shared_ptr<char> NewBytes(qint64 bytes, int own);

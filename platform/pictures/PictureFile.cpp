@@ -155,10 +155,8 @@ bool ReadBitmap(const RegularFile &file, ReadBuffer &buffer, qint64 headSize, qi
         break;
     }
     // Only a plain bitmap's rows are left in the file when told to stop: nothing else can
-    // be known without them. What the decoder allocates of its own (a row or two, and one
-    // band's sums when it scales) is made as usual, outside the account, which holds
-    // pictures: a few rows against the many of a picture.
-    FileWindow data(file, buffer.Data(), ReadBuffer::Capacity, begin, headSize, begin, end,
+    // be known without them.
+    FileWindow data(file, buffer.Data(), ReadBuffer::Capacity, begin, headSize, begin, end, memory,
                     bitmap->Plain() ? stop : nullptr);
     if (!bitmap->Prepare(data)) {
         if (data.Failed())
@@ -174,7 +172,7 @@ bool ReadBitmap(const RegularFile &file, ReadBuffer &buffer, qint64 headSize, qi
     read.pixels = target(read);
     if (!Fits(read.pixels, read))
         read.pixels = QImage();
-    if (read.pixels.isNull() || bitmap->Decode(data, read.pixels))
+    if (read.pixels.isNull() || bitmap->Decode(data, read.pixels, memory))
         return true;
     read.pixels = QImage();
     if (data.Stopped())
