@@ -664,6 +664,12 @@ void tst_Load::manualModeKeepsPicturesScaled()
     CellX = 10, CellY = 10, CellW = 80, CellH = 80, ImgX = 0, ImgY = 15, ImgW = 64, ImgH = 64;
     AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
     form.LoadClick();
+    // The first screen's pictures are kept from the load on, in the scaled picture the reader
+    // fills: none is left in the file for the paint to read at full size.
+    for (int i = 0; i < form.Combos.size(); ++i) {
+        if (form.Combos[i]->_Image->Top() < form.Display->viewport()->height())
+            QVERIFY(form.Pictures()->State(i) == PictureState::Kept);
+    }
     // Each at most at the size it is painted, 64 x 43, with its bookkeeping.
     const qint64 scaled = 30 * (64 + 64 * 43 * 4);
     QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 // A gallery's pictures within a budget: the budget's setting, which pictures leave memory and
-// which stay, the same pixels whether read again or not, and files changed after the load.
+// which stay, the same pixels whether read again or not, files changed after the load, and
+// pictures kept scaled down into a box.
 
 #include <unistd.h>
 
@@ -64,6 +65,8 @@ private slots:
     void leavesMemoryInOrder();
     void changedFile_data();
     void changedFile();
+    void keptScaledToTheBox_data();
+    void keptScaledToTheBox();
 };
 
 void tst_PictureStore::budget_data()
@@ -177,6 +180,42 @@ void tst_PictureStore::changedFile()
         QVERIFY(folder.store.Pixels(0).isNull());
     }
     QCOMPARE(folder.store.Size(0), Side);
+}
+
+void tst_PictureStore::keptScaledToTheBox_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("readByTheLoad"); // else left in the file, and read by a paint
+
+    QTest::newRow("a bitmap read by the load") << "big.bmp" << true;
+    QTest::newRow("a bitmap read by a paint") << "big.bmp" << false;
+    QTest::newRow("a PNG icon read by the load") << "big.ico" << true;
+    QTest::newRow("a PNG icon read by a paint") << "big.ico" << false;
+}
+
+void tst_PictureStore::keptScaledToTheBox()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, readByTheLoad);
+
+    Sandbox sandbox;
+    const QString path =
+        sandbox.Picture(name, {200, 100}, Qt::red, name.endsWith(".ico") ? "PNG" : "BMP");
+    QThreadPool pool;
+    PictureStore store(PictureArena::Create(1024 * 1024), pool);
+    store.SetBox({40, 40});
+    ReadBuffer buffer;
+    PictureRead read = ReadPicture(path, buffer, store.Target());
+    if (!readByTheLoad)
+        read.pixels = QImage();
+    store.Add(path, std::move(read));
+    QCOMPARE(store.State(0), readByTheLoad ? PictureState::InMemory : PictureState::LeftInFile);
+    store.Want(0);
+    const QImage kept = store.Pixels(0);
+    QCOMPARE(store.State(0), PictureState::InMemory);
+    QCOMPARE(kept.size(), QSize(40, 20));
+    QCOMPARE(kept.pixel(20, 10), qRgb(255, 0, 0));
+    QCOMPARE(store.Bytes(), 40 * 20 * 4 + 64);
 }
 
 QTEST_MAIN(tst_PictureStore)
