@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "PeakRss.h"
+
 namespace {
 
 constexpr qint64 FrameMs = 20;
@@ -50,18 +52,6 @@ QImage Grab()
 size_t Hash(const QImage &image)
 {
     return qHashBits(image.constBits(), size_t(image.sizeInBytes()));
-}
-
-qint64 PeakRss(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
 }
 
 struct Run {
@@ -129,7 +119,7 @@ Run Measure(const Viewer &viewer, const QString &folder, const std::vector<Seed>
             break;
         QThread::msleep(std::max<qint64>(0, next + FrameMs - clock.elapsed()));
     }
-    run.peakRssMib = double(PeakRss(process.processId())) / 1048576;
+    run.peakRssMib = double(PeakRss(QString::number(process.processId()))) / 1048576;
     process.kill();
     process.waitForFinished(5000);
     // The next viewer starts on the same empty screen.

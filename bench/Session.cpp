@@ -13,6 +13,7 @@
 #include <QScrollBar>
 
 #include "PaintWatch.h"
+#include "PeakRss.h"
 #include "app/Main.h"
 #include "common/Shared.h"
 #include "platform/controls/Glyphs.h"
@@ -28,20 +29,6 @@ constexpr int PaintTimeoutMs = 60'000;
 double Ms(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e6;
-}
-
-// The peak of this process's own memory. Not getrusage's: a child started by fork and exec
-// reports at least its parent's resident memory at the fork.
-qint64 PeakRss()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
 }
 
 // As the viewing dialog leaves it for a box of 128 x 128 with the caption above.

@@ -34,3 +34,17 @@ inline QStringList Recorded(const QString &out)
         words.removeLast(); // after the last zero
     return words;
 }
+
+// Puts folder in front of PATH while alive.
+class PathPrefix
+{
+public:
+    explicit PathPrefix(const QString &folder) : m_old(qgetenv("PATH"))
+    {
+        qputenv("PATH", QFile::encodeName(folder) + ':' + m_old);
+    }
+    ~PathPrefix() { qputenv("PATH", m_old); }
+
+private:
+    QByteArray m_old;
+};

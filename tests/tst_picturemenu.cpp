@@ -54,20 +54,6 @@ private:
     QDeadlineTimer m_deadline{10'000};
 };
 
-// Puts folder in front of PATH while alive.
-class PathPrefix
-{
-public:
-    explicit PathPrefix(const QString &folder) : m_old(qgetenv("PATH"))
-    {
-        qputenv("PATH", QFile::encodeName(folder) + ':' + m_old);
-    }
-    ~PathPrefix() { qputenv("PATH", m_old); }
-
-private:
-    QByteArray m_old;
-};
-
 // A file manager on the session bus, on a connection of its own: records what it is asked
 // to show.
 class FakeFileManager : public QObject

@@ -10,20 +10,6 @@
 
 namespace {
 
-// Puts folder in front of PATH while alive.
-class PathPrefix
-{
-public:
-    explicit PathPrefix(const QString &folder) : m_old(qgetenv("PATH"))
-    {
-        qputenv("PATH", QFile::encodeName(folder) + ':' + m_old);
-    }
-    ~PathPrefix() { qputenv("PATH", m_old); }
-
-private:
-    QByteArray m_old;
-};
-
 } // namespace
 
 class tst_ProgramStart : public QObject
