@@ -116,6 +116,9 @@ void GalleryPictures::Placed(int entry, int top)
 {
     const int index = entry - m_first;
     m_tops[index] = top;
+    // The load ends by reading the first screen's pixels: its workers read them on.
+    if (top < m_screenHeight)
+        m_decoder->Keep(index + 1);
     // Pixels are read ahead for the first screens only; further down, the paint reads them.
     if (top >= ScreensReadAhead * m_screenHeight)
         m_decoder->StopAhead();

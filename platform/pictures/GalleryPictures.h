@@ -30,7 +30,8 @@ qint64 ConfiguredPictureBudget();
 // the store's Target makes in the arena. The window makes the cells in order; each cell Takes
 // its entry (waiting for its header at most) and reports where it was Placed. Pixels of plain
 // bitmaps are read once their cell is made, and only for the first screens. EndLoad stops the
-// workers, hands their late pixels to the store and keeps the first screen's pictures.
+// workers once they have read the first screen's pixels, hands their late pixels to the store and
+// keeps the first screen's pictures.
 //
 // Invariants:
 // - The budget is enforced by the arena's capacity: every picture kept is made in it, what

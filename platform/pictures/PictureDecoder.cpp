@@ -31,9 +31,23 @@ PictureDecoder::PictureDecoder(std::vector<QString> paths, int threads, PictureT
 
 PictureDecoder::~PictureDecoder()
 {
+    m_keep = 0;
     m_stop = true;
     m_noPixels = true;
+    for (int i = 0; m_slots && i < m_taken; ++i)
+        m_slots[i].drop = true;
     m_workers.Cancel();
+}
+
+void PictureDecoder::Drop(int from)
+{
+    m_noPixels = true;
+    // Each entry once, however often a load says it: StopAhead comes with every cell made
+    // beyond the first screens.
+    const int taken = m_taken;
+    for (int i = std::max(from, m_droppedTo); m_slots && i < taken; ++i)
+        m_slots[i].drop = true;
+    m_droppedTo = std::max(m_droppedTo, taken);
 }
 
 void PictureDecoder::Publish(int index, State state)
@@ -50,14 +64,16 @@ void PictureDecoder::Work()
 {
     ReadBuffer buffer;
     const int count = int(m_paths.size());
-    while (!m_stop) {
+    for (;;) {
         // The pixels of the cells made so far come before more headers, until StopAhead:
-        // those cells are on the first screens.
-        if (int later = m_later; !m_noPixels && later < m_taken) {
+        // those cells are on the first screens. The first screen's come even after Finish.
+        if (int later = m_later; later < m_taken && (!m_noPixels || later < m_keep)) {
             if (m_later.compare_exchange_strong(later, later + 1) && m_slots[later].later)
                 ReadLater(later, buffer);
             continue;
         }
+        if (m_stop)
+            return;
         if (const int index = m_next++; index < count) {
             ReadFirst(index, buffer);
             continue;
@@ -105,7 +121,7 @@ void PictureDecoder::ReadLater(int index, ReadBuffer &buffer)
                    ? m_target(found)
                    : QImage();
     };
-    slot.picture.pixels = ReadPicture(m_paths[index], buffer, same, &m_noPixels, m_account).pixels;
+    slot.picture.pixels = ReadPicture(m_paths[index], buffer, same, &slot.drop, m_account).pixels;
     Publish(index, Done);
 }
 
@@ -162,15 +178,20 @@ PictureRead PictureDecoder::Take(int index)
     return found;
 }
 
+void PictureDecoder::Keep(int count)
+{
+    m_keep = std::max<int>(m_keep, count);
+}
+
 void PictureDecoder::StopAhead()
 {
-    m_noPixels = true;
+    Drop(m_keep);
 }
 
 std::vector<std::pair<int, QImage>> PictureDecoder::Finish()
 {
     m_stop = true;
-    m_noPixels = true;
+    Drop(m_keep);
     m_workers.Cancel();
     std::vector<std::pair<int, QImage>> late;
     for (int i = 0; m_slots && i < m_taken; ++i) {

@@ -43,11 +43,15 @@ public:
     bool Ready(int index) const;
     // Whether the picture taken at index still has its pixels on their way, until Finish.
     bool Coming(int index) const { return m_slots && m_slots[index].taken; }
-    // From now on plain bitmaps' pixels are left in their files: what the workers have begun
-    // reading is dropped, and later ones are read for their headers alone.
+    // The pixels of the entries before count are the first screen's: they are read on,
+    // through StopAhead and Finish, which waits for them.
+    void Keep(int count);
+    // From now on plain bitmaps' pixels are left in their files, but for those kept: what the
+    // workers have begun reading is dropped, and later ones are read for their headers alone.
     void StopAhead();
-    // Begins no more entries, and stops reading the rows of plain bitmaps under way. Returns,
-    // by entry, the pixels of the pictures taken before their pixels were decoded.
+    // Begins no more entries, and stops reading the rows of plain bitmaps under way, but for
+    // those kept. Returns, by entry, the pixels of the pictures taken before their pixels were
+    // decoded.
     std::vector<std::pair<int, QImage>> Finish();
 
 private:
@@ -57,6 +61,7 @@ private:
         PictureRead picture;
         std::atomic<int> state = Unread;
         std::atomic<bool> later = false; // a plain bitmap's pixels, once its cell is made
+        std::atomic<bool> drop = false;  // stops reading them
         bool taken = false;              // by the consumer, before Done
     };
 
@@ -64,6 +69,9 @@ private:
     void ReadFirst(int index, ReadBuffer &buffer);
     void ReadLater(int index, ReadBuffer &buffer);
     void Publish(int index, State state);
+    // Drops the pixels of the entries taken from that one on, and reads no more but those
+    // kept. The consumer's.
+    void Drop(int from);
 
     const std::vector<QString> m_paths;
     const PictureTarget m_target;
@@ -76,6 +84,8 @@ private:
     std::atomic<int> m_next = 0;  // the next entry for a worker to begin
     std::atomic<int> m_later = 0; // the next entry whose pixels a worker may read once made
     std::atomic<int> m_taken = 0; // the next entry for the consumer
+    std::atomic<int> m_keep = 0;  // the entries before it are the first screen's
+    int m_droppedTo = 0;          // Drop has seen the entries before it
     std::atomic<int> m_waitingFor = -1;
     std::atomic<bool> m_stop = false;
     std::atomic<bool> m_noPixels = false; // for plain bitmaps

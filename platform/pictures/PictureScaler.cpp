@@ -23,8 +23,11 @@ QSize FittedSize(QSize picture, QSize box)
 }
 
 PictureScaler::PictureScaler(QImage &target, QSize source)
-    : m_target(target), m_source(source), m_sums(size_t(target.width()) * 4)
+    : m_target(target), m_source(source), m_sums(size_t(target.width()) * 4),
+      m_columns(size_t(target.width()) + 1)
 {
+    for (int X = 0; X <= target.width(); ++X)
+        m_columns[size_t(X)] = int(Start(X, source.width(), target.width()));
 }
 
 void PictureScaler::Add(int y, const QRgb *row)
@@ -37,17 +40,36 @@ void PictureScaler::Add(int y, const QRgb *row)
         m_band = band;
         m_rowsIn = 0;
     }
-    const qint64 w = m_source.width(), tw = m_target.width();
+    const int w = m_source.width(), tw = m_target.width();
+    // Most rows are opaque, and an opaque pixel is its own premultiplied value.
+    quint32 alphas = 0xff000000u;
+    for (int x = 0; x < w; ++x)
+        alphas &= row[x];
+    const bool opaque = alphas == 0xff000000u;
     quint64 *sum = m_sums.data();
-    for (qint64 x = 0, X = 0; X < tw; ++X, sum += 4) {
-        const qint64 end = Start(X + 1, w, tw);
-        for (; x < end; ++x) {
-            const QRgb p = qPremultiply(row[x]);
-            sum[0] += qBlue(p);
-            sum[1] += qGreen(p);
-            sum[2] += qRed(p);
-            sum[3] += qAlpha(p);
+    for (int X = 0; X < tw; ++X, sum += 4) {
+        quint64 b = 0, g = 0, r = 0, a = 0;
+        const int begin = m_columns[size_t(X)], end = m_columns[size_t(X) + 1];
+        if (opaque) {
+            for (int x = begin; x < end; ++x) {
+                b += qBlue(row[x]);
+                g += qGreen(row[x]);
+                r += qRed(row[x]);
+            }
+            a = quint64(end - begin) * 255;
+        } else {
+            for (int x = begin; x < end; ++x) {
+                const QRgb p = qPremultiply(row[x]);
+                b += qBlue(p);
+                g += qGreen(p);
+                r += qRed(p);
+                a += qAlpha(p);
+            }
         }
+        sum[0] += b;
+        sum[1] += g;
+        sum[2] += r;
+        sum[3] += a;
     }
     if (++m_rowsIn == Start(band + 1, h, th) - Start(band, h, th))
         Emit();
@@ -55,14 +77,23 @@ void PictureScaler::Add(int y, const QRgb *row)
 
 void PictureScaler::Emit()
 {
-    const qint64 w = m_source.width(), tw = m_target.width();
     const qint64 h = m_source.height(), th = m_target.height();
     const quint64 rows = quint64(Start(m_band + 1, h, th) - Start(m_band, h, th));
     auto *out = reinterpret_cast<QRgb *>(m_target.scanLine(m_band));
     const quint64 *sum = m_sums.data();
-    for (qint64 X = 0; X < tw; ++X, sum += 4) {
-        const quint64 n = rows * quint64(Start(X + 1, w, tw) - Start(X, w, tw));
-        const auto mean = [n](quint64 s) { return int((s + n / 2) / n); };
+    quint64 divisor = 0, reciprocal = 0;
+    for (int X = 0; X < m_target.width(); ++X, sum += 4) {
+        const quint64 n = rows * quint64(m_columns[size_t(X) + 1] - m_columns[size_t(X)]);
+        // A multiplication by 2^40 / n, rounded up, then a shift: exact while n < 2^16,
+        // since a sum is less than 256 n. A division costs several times more.
+        if (n != divisor) {
+            divisor = n;
+            reciprocal = n < 65536 ? ((quint64(1) << 40) + n - 1) / n : 0;
+        }
+        const auto mean = [n, reciprocal](quint64 s) {
+            const quint64 total = s + n / 2;
+            return int(reciprocal ? (total * reciprocal) >> 40 : total / n);
+        };
         out[X] = qRgba(mean(sum[2]), mean(sum[1]), mean(sum[0]), mean(sum[3]));
     }
 }

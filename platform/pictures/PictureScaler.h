@@ -33,6 +33,7 @@ private:
     QImage &m_target;
     const QSize m_source;
     std::vector<quint64> m_sums; // four a target pixel: blue, green, red, alpha
+    std::vector<int> m_columns;  // the first source column of each target column, and the end
     int m_band = -1;             // the target row the sums are for
     int m_rowsIn = 0;            // of that band
 };
