@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QTimer>
 
+#include "platform/gallery/TControl.h"
 #include "platform/gallery/TScrollBox.h"
 
 PaintWatch::PaintWatch(TScrollBox &gallery) : m_gallery(gallery)
@@ -51,10 +52,15 @@ bool PaintWatch::eventFilter(QObject *, QEvent *event)
 void PaintWatch::Painted(bool complete)
 {
     ++m_paints;
-    if (complete) {
-        m_waiting -= m_exposed;
-    } else {
-        m_waiting += m_exposed;
-        ++m_incomplete;
+    m_waiting -= m_exposed;
+    if (complete)
+        return;
+    ++m_incomplete;
+    // Only the pictures left for later wait: each is repainted alone when it arrives, and the
+    // rest of the area was painted as it is.
+    const QPoint origin = m_gallery.ToContent({0, 0});
+    for (const TControl *control : m_gallery.Controls()) {
+        if (control->Pending())
+            m_waiting += m_exposed & control->BoundsRect().translated(-origin);
     }
 }
