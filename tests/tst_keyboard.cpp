@@ -8,6 +8,7 @@
 
 #include "Driver.h"
 #include "Entries.h"
+#include "FocusedLoad.h"
 #include "Forms.h"
 #include "ModalCatcher.h"
 #include "Recorder.h"
@@ -31,18 +32,6 @@ const QStringList Tall = {"a.bmp@20x100", "b.bmp@20x100", "c.bmp@20x100", "d.bmp
                           "e.bmp@20x100", "f.bmp@20x100", "g.bmp@20x100", "h.bmp@20x100",
                           "i.bmp@20x100", "j.bmp@20x100", "k.bmp@20x100", "l.bmp@20x100",
                           "m.bmp@20x100", "n.bmp@20x100", "o.bmp@20x100"};
-
-// A shown main window with the folder of patterns loaded, its gallery focused.
-void Load(TMainForm &form, const Sandbox &box, const QStringList &patterns)
-{
-    MakeEntries(box, patterns);
-    SizeDisplayTo(form, 170);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    AnswerOk(form, box.Path(), QStringLiteral(".bmp"));
-    form.LoadClick();
-    QCoreApplication::processEvents();
-    form.Display->setFocus(Qt::TabFocusReason);
-}
 
 QString CaptionOf(const TControl *picture)
 {
@@ -142,7 +131,7 @@ void tst_Keyboard::homeShowsTheVeryTop()
 {
     Sandbox box;
     TMainForm form;
-    Load(form, box, Tall);
+    LoadFocused(form, box, Tall);
     Press(form.Display, QStringLiteral("End Home"));
     QCOMPARE(form.Display->verticalScrollBar()->value(), 0);
 }
@@ -154,7 +143,7 @@ void tst_Keyboard::frameMoves()
     QFETCH(QString, framed);
     Sandbox box;
     TMainForm form;
-    Load(form, box, folder);
+    LoadFocused(form, box, folder);
     Press(form.Display, keys);
     const TControl *current = form.Display->Current();
     QCOMPARE(CaptionOf(current), framed);
@@ -170,7 +159,7 @@ void tst_Keyboard::tabFromTheToolBar()
 {
     Sandbox box;
     TMainForm form;
-    Load(form, box, Grid);
+    LoadFocused(form, box, Grid);
     form.TopPanel->setFocus();
     QTest::keyClick(form.TopPanel, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form.Display);
@@ -200,7 +189,7 @@ void tst_Keyboard::frameShowsWithTheFocus()
         palette.setColor(form.Display->viewport()->backgroundRole(), background);
         form.Display->setPalette(palette);
     }
-    Load(form, box, Grid);
+    LoadFocused(form, box, Grid);
     Press(form.Display, QStringLiteral("Right"));
     const QImage focused = form.Display->viewport()->grab().toImage();
     form.TopPanel->setFocus();
@@ -234,7 +223,7 @@ void tst_Keyboard::pressPutsTheFrameThere()
 {
     Sandbox box;
     TMainForm form;
-    Load(form, box, Grid);
+    LoadFocused(form, box, Grid);
     const TControl *e = form.Combos[4]->_Image.get();
     QCOMPARE(CaptionOf(e), QStringLiteral("e"));
     QTest::mouseClick(form.Display->viewport(), Qt::LeftButton, {}, e->BoundsRect().center());
@@ -245,7 +234,7 @@ void tst_Keyboard::reloadFramesTheFirstPicture()
 {
     Sandbox box;
     TMainForm form;
-    Load(form, box, Grid);
+    LoadFocused(form, box, Grid);
     Press(form.Display, QStringLiteral("End"));
     form.LoadClick();
     QCOMPARE(form.Display->Current(), nullptr);
@@ -257,7 +246,7 @@ void tst_Keyboard::spaceCopies()
 {
     Sandbox box;
     TMainForm form;
-    Load(form, box, Grid);
+    LoadFocused(form, box, Grid);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     Press(form.Display, QStringLiteral("Right Right"));
     QTest::keyClick(form.Display, Qt::Key_Space);
@@ -269,7 +258,7 @@ void tst_Keyboard::enterCopiesThenStartsTheEditor()
 {
     Sandbox box;
     TMainForm form;
-    Load(form, box, Grid);
+    LoadFocused(form, box, Grid);
     const QString out = box.PathOf(QStringLiteral("argv"));
     EditorName = WriteRecorder(box.PathOf(QStringLiteral("tools/rec")), out);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -307,7 +296,7 @@ void tst_Keyboard::shortcutsWhereverTheFocusIs()
     QFETCH(QString, action);
     Sandbox box;
     TMainForm form;
-    Load(form, box, Grid);
+    LoadFocused(form, box, Grid);
     form.AskLoadPath = [](QString &, QString &) -> qint16 { return mrCancel; };
     auto *target = form.findChild<QWidget *>(focus);
     target->setFocus();

@@ -10,6 +10,7 @@
 
 #include "Driver.h"
 #include "Entries.h"
+#include "FocusedLoad.h"
 #include "Recorder.h"
 #include "Sandbox.h"
 #include "app/Main.h"
@@ -86,18 +87,6 @@ private:
     QDBusConnection m_bus;
 };
 
-// A shown, active main window with the folder of patterns loaded, its gallery focused.
-void Load(TMainForm &form, const Sandbox &box, const QStringList &patterns)
-{
-    MakeEntries(box, patterns);
-    SizeDisplayTo(form, 170);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    AnswerOk(form, box.Path(), QStringLiteral(".bmp"));
-    form.LoadClick();
-    QCoreApplication::processEvents();
-    form.Display->setFocus(Qt::TabFocusReason);
-}
-
 // A right click at a gallery position (content coordinates), through the window system.
 void RightClick(TMainForm &form, QPoint content)
 {
@@ -161,7 +150,7 @@ void tst_PictureMenu::items()
     const Sandbox box;
     TMainForm form;
     const PictureMenu menu(form);
-    Load(form, box, {"a.bmp", "b.bmp", "c.bmp"});
+    LoadFocused(form, box, {"a.bmp", "b.bmp", "c.bmp"});
     const QString out = box.PathOf(QStringLiteral("argv"));
     EditorName = WriteRecorder(box.PathOf(QStringLiteral("tools/rec")), out);
     const QString path = box.PathOf(QStringLiteral("b.bmp"));
@@ -207,7 +196,7 @@ void tst_PictureMenu::none()
     const Sandbox box;
     TMainForm form;
     const PictureMenu menu(form);
-    Load(form, box, folder);
+    LoadFocused(form, box, folder);
 
     const PopupWatch watch;
     if (how == QLatin1String("right click"))
@@ -243,7 +232,7 @@ void tst_PictureMenu::showInFolder()
     const Sandbox box;
     TMainForm form;
     const PictureMenu menu(form);
-    Load(form, box, {"a.bmp", "My b.bmp"});
+    LoadFocused(form, box, {"a.bmp", "My b.bmp"});
     const QString out = box.PathOf(QStringLiteral("opened"));
     const PathPrefix path(QFileInfo(WriteRecorder(box.PathOf("bin/xdg-open"), out)).path());
     std::unique_ptr<FakeFileManager> manager;
