@@ -394,13 +394,14 @@ void TMainForm::LoadFolder()
 
 void TMainForm::LoadEntries(const std::vector<DirEntry> &entries)
 {
-    std::vector<QString> paths;
-    paths.reserve(entries.size());
-    for (const DirEntry &entry : entries)
-        paths.push_back(entry.Openable() ? JoinPath(LoadDir, entry.Name) : QString());
-    const int first = m_pictures.BeginLoad(
-        std::move(paths), {DecodeThreads, PictureBudget, Display->viewport()->height(),
-                           AutoMode ? QSize() : QSize(ImgW, ImgH) * Display->devicePixelRatioF()});
+    GalleryPictures::LoadSettings settings;
+    settings.threads = DecodeThreads;
+    settings.budget = PictureBudget;
+    settings.screenHeight = Display->viewport()->height();
+    if (!AutoMode)
+        settings.box = QSize(ImgW, ImgH);
+    settings.pixelRatio = Display->devicePixelRatioF();
+    const int first = m_pictures.BeginLoad(LoadDir, entries, settings);
     m_busy.Start();
     const auto done = qScopeGuard([this] {
         m_pictures.EndLoad();
@@ -430,7 +431,7 @@ void TMainForm::AddCell(int Entry)
 
 void TMainForm::LoadPicture(TImage &image, int Entry)
 {
-    if (m_pictures.Take(Entry))
+    if (m_pictures.Found(Entry))
         image.SetPicture(m_pictures, Entry);
 }
 

@@ -26,6 +26,7 @@
 #include "platform/gallery/TLabel.h"
 #include "platform/gallery/TScrollBox.h"
 #include "platform/pictures/GalleryPictures.h"
+#include "platform/pictures/PictureFile.h"
 
 namespace {
 
@@ -779,8 +780,8 @@ void tst_Load::slowReadKeepsTheWindowResponsive()
 
     // b's file holds its read for 10 s, as a slow network disk would.
     std::atomic<bool> held = true;
-    form.Pictures()->SetBeforeRead([&held](const QString &path) {
-        while (held && path.endsWith(QLatin1String("b.bmp")))
+    form.Pictures()->SetBeforeRead([&held](const PicturePath &path) {
+        while (held && path.name.endsWith("b.bmp"))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     std::thread release([&held] {

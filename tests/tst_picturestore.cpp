@@ -1,54 +1,77 @@
-// A gallery's pictures within a budget: the budget's setting, which pictures leave memory and
-// which stay, the same pixels whether read again or not, files changed after the load, and
-// pictures kept scaled down into a box.
+// The table of a gallery's pictures: the budget's setting, which copies leave memory and which
+// stay, copies fit for the size they are painted at, and copies read beyond the budget.
 
 #include <unistd.h>
 
 #include <QtTest>
 
-#include "Entries.h"
-#include "Sandbox.h"
 #include "platform/pictures/GalleryPictures.h"
 #include "platform/pictures/PictureArena.h"
 #include "platform/pictures/PictureStore.h"
 
+Q_DECLARE_METATYPE(PictureJob::Kind)
+
 namespace {
 
-// 100 x 100 at 32 bits, with the block it takes in the store's memory.
 const QSize Side(100, 100);
-constexpr qint64 PictureBytes = 100 * 100 * 4 + 64;
+// A 100 x 100 copy at 32 bits, with its block's bookkeeping.
+constexpr qint64 CopyBytes = 100 * 100 * 4 + 64;
 
-// A folder of pictures, each of its own colour, read into a store as a load reads them.
-struct Folder {
-    Folder(int count, qint64 budget) : store(PictureArena::Create(budget), pool)
+// A store of count entries as a load leaves them: the first inMemory found with their copies,
+// the others left in their files.
+struct Loaded {
+    Loaded(int count, int inMemory, qint64 budget)
+        : arena(PictureArena::Create(budget)), store(arena)
     {
-        for (int i = 0; i < count; ++i) {
-            paths << sandbox.Picture(QStringLiteral("p%1.bmp").arg(i), Side,
-                                     QColor::fromHsv(i * 40, 255, 200));
-            ReadBuffer buffer;
-            store.Add(paths.last(), ReadPicture(paths.last(), buffer, store.Target()));
+        store.Append(count);
+        for (int entry = 0; entry < count; ++entry) {
+            PictureResult result;
+            result.entry = entry;
+            result.outcome = PictureResult::Outcome::Found;
+            result.read.size = Side;
+            result.read.format = QImage::Format_RGB32;
+            if (entry < inMemory)
+                result.read.pixels = arena->NewPicture(Side, QImage::Format_RGB32);
+            store.Apply(std::move(result), false);
         }
     }
 
-    // The pictures in memory: the files are removed, so that the others paint blank.
-    QList<int> InMemory()
+    // A paint of entries, each at its own size, with the jobs it needs run at once: what the
+    // store asked for, by kind.
+    QList<PictureJob::Kind> Paint(const QList<int> &entries, QSize painted = Side)
     {
-        for (const QString &path : std::as_const(paths))
-            QFile::remove(path);
-        // Wanted together, so that none makes room by pushing out another.
-        for (int i = 0; i < paths.size(); ++i)
-            store.Want(i);
-        QList<int> shown;
-        for (int i = 0; i < paths.size(); ++i) {
-            if (!store.Pixels(i).isNull())
-                shown << i;
+        store.BeginPaint();
+        std::vector<std::pair<int, QSize>> wanted;
+        for (const int entry : entries)
+            wanted.emplace_back(entry, painted);
+        QList<PictureJob::Kind> kinds;
+        for (PictureJob &job : store.Paint(wanted)) {
+            kinds << job.kind;
+            PictureResult result;
+            result.entry = job.entry;
+            result.kind = job.kind;
+            result.outcome = PictureResult::Outcome::Pixels;
+            result.kept = !job.target.isNull();
+            result.read.pixels = result.kept ? job.target : QImage(job.size, QImage::Format_RGB32);
+            store.Apply(std::move(result), false);
         }
-        return shown;
+        for (const int entry : entries)
+            store.Pixels(entry);
+        return kinds;
     }
 
-    Sandbox sandbox;
-    QStringList paths;
-    QThreadPool pool;
+    QList<int> InMemory() const
+    {
+        QList<int> held;
+        for (int entry = 0; entry < store.Count(); ++entry) {
+            if (store.State(entry) == PictureState::InMemory
+                || store.State(entry) == PictureState::Kept)
+                held << entry;
+        }
+        return held;
+    }
+
+    std::shared_ptr<PictureArena> arena;
     PictureStore store;
 };
 
@@ -63,10 +86,9 @@ private slots:
     void budget();
     void leavesMemoryInOrder_data();
     void leavesMemoryInOrder();
-    void changedFile_data();
-    void changedFile();
-    void keptScaledToTheBox_data();
-    void keptScaledToTheBox();
+    void copiesFitThePaint_data();
+    void copiesFitThePaint();
+    void passingCopiesLastOnePaint();
 };
 
 void tst_PictureStore::budget_data()
@@ -123,99 +145,76 @@ void tst_PictureStore::leavesMemoryInOrder()
     QFETCH(QList<QList<int>>, paints);
     QFETCH(QList<int>, inMemory);
 
-    Folder folder(6, 3 * PictureBytes);
-    for (int index : kept)
-        folder.store.Keep(index);
+    Loaded loaded(6, 3, 3 * CopyBytes);
+    for (int entry : kept)
+        loaded.store.Keep(entry);
     for (const QList<int> &paint : paints) {
-        for (int index : paint)
-            folder.store.Want(index);
-        // Read again or not, each shows its own picture.
-        for (int index : paint)
-            QCOMPARE(folder.store.Pixels(index), ReadPictureFile(folder.paths[index]));
-        QVERIFY(folder.store.Bytes() <= 3 * PictureBytes);
+        loaded.Paint(paint);
+        QVERIFY(loaded.store.Bytes() <= 3 * CopyBytes);
     }
-    QCOMPARE(folder.InMemory(), inMemory);
+    QCOMPARE(loaded.InMemory(), inMemory);
 }
 
-void tst_PictureStore::changedFile_data()
+void tst_PictureStore::copiesFitThePaint_data()
 {
-    QTest::addColumn<QString>("change"); // a pattern for MakeEntries, after the file is removed
-    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QSize>("painted");
+    QTest::addColumn<QList<PictureJob::Kind>>("jobs");
+    QTest::addColumn<QSize>("kept");
 
-    QTest::newRow("another picture of the same size and kind") << "p0.bmp@100x100" << false;
-    QTest::newRow("the same file, untouched") << "untouched" << true;
-    QTest::newRow("gone") << "" << false;
-    QTest::newRow("a folder") << "p0.bmp/" << false;
-    QTest::newRow("a FIFO") << "p0.bmp|" << false;
-    QTest::newRow("not a picture") << "p0.bmp!" << false;
-    QTest::newRow("another size") << "p0.bmp@100x99" << false;
-    QTest::newRow("shorter") << "shorter" << false;
+    using Kind = PictureJob::Kind;
+    QTest::newRow("at its own size: the copy as it is") << Side << QList<Kind>{} << Side;
+    QTest::newRow("larger on a high-density screen: its own size still")
+        << Side * 2 << QList<Kind>{} << Side;
+    QTest::newRow("smaller: scaled down from memory")
+        << QSize(40, 40) << QList<Kind>{Kind::Scale} << QSize(40, 40);
 }
 
-void tst_PictureStore::changedFile()
+void tst_PictureStore::copiesFitThePaint()
 {
-    QFETCH(QString, change);
-    QFETCH(bool, shown);
+    QFETCH(QSize, painted);
+    QFETCH(QList<PictureJob::Kind>, jobs);
+    QFETCH(QSize, kept);
 
-    Folder folder(1, 0); // nothing in memory: every paint reads the file
-    const QString path = folder.paths[0];
-    QCOMPARE(folder.store.Pixels(0).size(), Side);
-    if (change == QLatin1String("untouched")) {
-    } else if (change == QLatin1String("shorter")) {
-        QVERIFY(::truncate(QFile::encodeName(path).constData(), QFileInfo(path).size() - 1) == 0);
-    } else {
-        QVERIFY(QFile::remove(path));
-        if (!change.isEmpty())
-            MakeEntries(folder.sandbox, {change});
-    }
-    const QImage pixels = folder.store.Pixels(0);
-    QCOMPARE(!pixels.isNull(), shown);
-    if (shown)
-        QCOMPARE(pixels, ReadPictureFile(path));
-    // Blank from then on, even when the picture comes back.
-    if (!shown) {
-        QFile::remove(path);
-        QDir(folder.sandbox.Path()).rmdir(QStringLiteral("p0.bmp"));
-        MakeEntries(folder.sandbox, {"p0.bmp@100x100"});
-        QVERIFY(folder.store.Pixels(0).isNull());
-    }
-    QCOMPARE(folder.store.Size(0), Side);
+    Loaded loaded(1, 1, 4 * CopyBytes);
+    QCOMPARE(loaded.Paint({0}, painted), jobs);
+    QCOMPARE(loaded.store.InMemory(0).size(), kept);
+    QCOMPARE(loaded.store.State(0), PictureState::InMemory);
+    // Painted at its own size again, a smaller copy is read again from the file, never
+    // stretched.
+    QCOMPARE(loaded.Paint({0}), kept == Side ? QList<PictureJob::Kind>{}
+                                             : QList<PictureJob::Kind>{PictureJob::Kind::Read});
+    QCOMPARE(loaded.store.InMemory(0).size(), Side);
+    QVERIFY(loaded.store.Bytes() <= 2 * CopyBytes);
 }
 
-void tst_PictureStore::keptScaledToTheBox_data()
+void tst_PictureStore::passingCopiesLastOnePaint()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("readByTheLoad"); // else left in the file, and read by a paint
+    Loaded loaded(1, 0, 0); // no budget: every copy is read for the paint that shows it
+    loaded.store.BeginPaint();
+    std::vector<PictureJob> jobs = loaded.store.Paint({{0, Side}});
+    QCOMPARE(jobs.size(), size_t(1));
+    QVERIFY(jobs[0].target.isNull());
+    PictureResult result;
+    result.entry = 0;
+    result.kind = PictureJob::Kind::Read;
+    result.outcome = PictureResult::Outcome::Pixels;
+    result.read.pixels = QImage(Side, QImage::Format_RGB32);
+    loaded.store.Apply(result, false);
+    QCOMPARE(loaded.store.State(0), PictureState::Passing);
+    // Given once, then gone.
+    QVERIFY(!loaded.store.Pixels(0).isNull());
+    QCOMPARE(loaded.store.State(0), PictureState::InFile);
+    QVERIFY(loaded.store.Pixels(0).isNull());
 
-    QTest::newRow("a bitmap read by the load") << "big.bmp" << true;
-    QTest::newRow("a bitmap read by a paint") << "big.bmp" << false;
-    QTest::newRow("a PNG icon read by the load") << "big.ico" << true;
-    QTest::newRow("a PNG icon read by a paint") << "big.ico" << false;
-}
-
-void tst_PictureStore::keptScaledToTheBox()
-{
-    QFETCH(QString, name);
-    QFETCH(bool, readByTheLoad);
-
-    Sandbox sandbox;
-    const QString path =
-        sandbox.Picture(name, {200, 100}, Qt::red, name.endsWith(".ico") ? "PNG" : "BMP");
-    QThreadPool pool;
-    PictureStore store(PictureArena::Create(1024 * 1024), pool);
-    store.SetBox({40, 40});
-    ReadBuffer buffer;
-    PictureRead read = ReadPicture(path, buffer, store.Target());
-    if (!readByTheLoad)
-        read.pixels = QImage();
-    store.Add(path, std::move(read));
-    QCOMPARE(store.State(0), readByTheLoad ? PictureState::InMemory : PictureState::LeftInFile);
-    store.Want(0);
-    const QImage kept = store.Pixels(0);
-    QCOMPARE(store.State(0), PictureState::InMemory);
-    QCOMPARE(kept.size(), QSize(40, 20));
-    QCOMPARE(kept.pixel(20, 10), qRgb(255, 0, 0));
-    QCOMPARE(store.Bytes(), 40 * 20 * 4 + 64);
+    // One that arrives after its paint waits for the repaint it asks for, and no longer.
+    loaded.store.BeginPaint();
+    loaded.store.Paint({{0, Side}});
+    loaded.store.Apply(result, false);
+    loaded.store.BeginPaint();
+    QCOMPARE(loaded.store.State(0), PictureState::Passing);
+    loaded.store.BeginPaint();
+    QCOMPARE(loaded.store.State(0), PictureState::InFile);
+    QVERIFY(loaded.store.InMemory(0).isNull());
 }
 
 QTEST_MAIN(tst_PictureStore)

@@ -16,7 +16,8 @@ QImage Decode(QByteArray bytes)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    return DecodeWithReader(buffer, "png", QStringLiteral("test.png"));
+    return DecodeWithReader(buffer, "png", QStringLiteral("test.png"),
+                            [](QSize size, QImage::Format format) { return QImage(size, format); });
 }
 
 // A picture whose every row differs from the next.

@@ -23,22 +23,25 @@ RegularFile::State Failure(int error)
 
 } // namespace
 
-RegularFile::RegularFile(const QString &path)
+RegularFile::RegularFile(const QString &path) : RegularFile(AT_FDCWD, QFile::encodeName(path)) {}
+
+RegularFile::RegularFile(int folder, const QByteArray &name, bool listedRegular)
 {
     // The kind first: opening a FIFO releases a writer waiting on it, and opening a device can
     // act on it, so neither is ever opened.
-    const QByteArray name = QFile::encodeName(path);
     struct stat st {
     };
-    if (::stat(name.constData(), &st) != 0) {
-        m_state = Failure(errno);
-        return;
+    if (!listedRegular) {
+        if (::fstatat(folder, name.constData(), &st, 0) != 0) {
+            m_state = Failure(errno);
+            return;
+        }
+        if ((m_state = KindOf(st)) != State::Open)
+            return;
     }
-    if ((m_state = KindOf(st)) != State::Open)
-        return;
     // Again on the descriptor, in case the entry was swapped in between; without blocking, so
     // that a FIFO swapped in cannot hold the open.
-    m_fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    m_fd = ::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (m_fd < 0) {
         m_state = Failure(errno);
         return;

@@ -24,6 +24,9 @@ public:
     enum class State { Open, Missing, NotRegular, Unreadable };
 
     explicit RegularFile(const QString &path);
+    // The file name in the folder open as folder (AT_FDCWD: name is a path). When the folder's
+    // listing has found it a regular file already, it is not looked at again before the open.
+    RegularFile(int folder, const QByteArray &name, bool listedRegular = false);
     ~RegularFile();
 
     RegularFile(const RegularFile &) = delete;

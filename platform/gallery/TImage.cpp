@@ -1,15 +1,19 @@
 #include "platform/gallery/TImage.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QPainter>
 
+#include "platform/gallery/TScrollBox.h"
 #include "platform/pictures/GalleryPictures.h"
+#include "platform/pictures/PictureScaler.h"
 
 QImage TImage::Picture() const
 {
-    return m_pictures ? m_pictures->Pixels(m_entry) : m_picture;
+    return m_pictures ? m_pictures->Pixels(m_entry, PaintedSize()) : m_picture;
+}
+
+QSize TImage::PaintedSize() const
+{
+    return DeviceSize(BoundsRect().size(), Parent() ? Parent()->devicePixelRatioF() : 1.0);
 }
 
 QSize TImage::PictureSize() const
@@ -65,20 +69,14 @@ void TImage::FitPictureInto(int width, int height)
 {
     if (Empty())
         return;
-    const QSize size = PictureSize();
-    const int w = size.width(), h = size.height();
-    if (w <= width && h <= height) {
-        SetSize(w, h);
-        return;
-    }
-    const double scale = std::min(double(width) / w, double(height) / h);
-    SetSize(std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale))));
+    const QSize fitted = FittedSize(PictureSize(), {width, height});
+    SetSize(fitted.width(), fitted.height());
 }
 
 void TImage::Prepare() const
 {
     if (m_pictures)
-        m_pictures->Want(m_entry);
+        m_pictures->Want(m_entry, PaintedSize());
 }
 
 bool TImage::Pending() const

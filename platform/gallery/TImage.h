@@ -39,6 +39,8 @@ public:
 
 private:
     void PictureChanged();
+    // The size it is painted at, in device pixels.
+    QSize PaintedSize() const;
 
     QImage m_picture;
     GalleryPictures *m_pictures = nullptr;

@@ -6,10 +6,15 @@
 #include <algorithm>
 #include <mutex>
 
+#include <QFile>
+
+#include "platform/files/DirSearch.h"
+#include "platform/files/FolderHandle.h"
 #include "platform/pictures/MemoryAccount.h"
 #include "platform/pictures/PictureArena.h"
-#include "platform/pictures/PictureDecoder.h"
 #include "platform/pictures/PictureLog.h"
+#include "platform/pictures/PictureReader.h"
+#include "platform/pictures/PictureScaler.h"
 #include "platform/pictures/PictureStore.h"
 
 namespace {
@@ -19,11 +24,27 @@ constexpr int ScreensReadAhead = 4;
 constexpr qint64 MiB = 1024 * 1024;
 // How long a paint waits for the files it reads: about a frame or three.
 constexpr std::chrono::milliseconds PaintWait(50);
+// How long the end of a load waits for its first screen's pictures: a local disk reads them
+// well within it, a stalled one holds the window no longer.
+constexpr std::chrono::seconds FirstScreenWait(1);
 
-// What a load leaves free of the budget for reading: a quarter, up to 64 MiB.
-qint64 ReadingRoom(qint64 capacity)
+// What a load leaves free of the budget for reading: a quarter.
+qint64 ReadingRoom(const std::shared_ptr<PictureArena> &arena)
 {
-    return std::min(capacity / 4, 64 * MiB);
+    return arena ? arena->Capacity() / 4 : 0;
+}
+
+// The size a load keeps a picture at: the size its cell paints it at.
+QSize LoadedSize(QSize picture, const GalleryPictures::LoadSettings &load)
+{
+    if (!load.box)
+        return picture;
+    return KeptSize(picture, DeviceSize(FittedSize(picture, *load.box), load.pixelRatio));
+}
+
+std::chrono::steady_clock::time_point After(std::chrono::milliseconds wait)
+{
+    return std::chrono::steady_clock::now() + wait;
 }
 
 } // namespace
@@ -59,107 +80,125 @@ GalleryPictures::GalleryPictures() = default;
 
 GalleryPictures::~GalleryPictures() = default;
 
-int GalleryPictures::BeginLoad(std::vector<QString> paths, const LoadSettings &settings)
+int GalleryPictures::BeginLoad(const QString &folder, const std::vector<DirEntry> &entries,
+                               const LoadSettings &settings)
 {
-    // One count for the load and for the paints after it: the pool's threads and this one.
-    const int threads = std::max(1, settings.threads);
-    m_pool.setMaxThreadCount(threads - 1);
     if (!m_store) {
         // Memory that held the last load's pictures costs no page faults and no clearing by
         // the system when it holds the next one's.
         if (!m_arena || m_arena->Capacity() != settings.budget) {
+            m_reader.reset();
             m_account.reset();
             m_arena = PictureArena::Create(settings.budget);
         }
         if (!m_account)
             m_account = std::make_shared<MemoryAccount>(m_arena);
-        m_store = std::make_unique<PictureStore>(m_arena, m_pool, m_account);
-        m_store->BeforeRead = m_beforeRead;
-        m_store->Arrived = [this](int entry) {
-            if (entry < int(m_watchers.size()) && m_watchers[entry])
-                m_watchers[entry]();
-        };
+        m_store = std::make_unique<PictureStore>(m_arena);
     }
-    m_store->SetBox(settings.box);
-    // A picture kept during the load leaves reading its room.
-    const auto keep = [arena = m_arena, target = m_store->Target()](const PictureRead &found) {
-        if (!arena || arena->Used() > arena->Capacity() - ReadingRoom(arena->Capacity()))
+    // One count for the load and for the paints after it: the reader's threads and this one.
+    if (!m_reader || m_reader->Threads() != std::max(1, settings.threads)) {
+        m_reader = std::make_unique<PictureReader>(settings.threads, m_account);
+        m_reader->Arrived = [this] { Receive(false); };
+        m_reader->SetBeforeRead(m_beforeRead);
+    }
+    auto list = std::make_shared<PictureList>();
+    list->folder = std::make_shared<const FolderHandle>(QFile::encodeName(folder));
+    list->names.reserve(entries.size());
+    list->regular.reserve(entries.size());
+    for (const DirEntry &entry : entries) {
+        list->names.push_back(entry.Openable() ? entry.RawName : QByteArray());
+        list->regular.push_back(entry.Openable());
+    }
+    list->first = m_store->Append(int(entries.size()));
+    m_lists.push_back(list);
+
+    m_loading = true;
+    m_load = settings;
+    m_firstScreen = m_firstScreenEnd = list->first;
+    m_stopPlain = std::make_shared<std::atomic<bool>>(false);
+    // Kept as found while the load's room allows; on any of the reader's threads.
+    const auto keep = [arena = m_arena, leave = ReadingRoom(m_arena),
+                       load = m_load](const PictureRead &found) {
+        if (!arena)
             return QImage();
-        return target(found);
+        const QSize kept = LoadedSize(found.size, load);
+        return arena->NewPicture(kept, KeptFormat(found.size, found.format, kept), leave);
     };
-    m_first = m_store->Count();
-    m_screenHeight = settings.screenHeight;
-    m_tops.assign(paths.size(), -1);
-    m_decoder =
-        std::make_unique<PictureDecoder>(std::move(paths), threads, keep, m_pool, m_account.get());
-    return m_first;
+    m_reader->Find(list, keep, m_stopPlain);
+    return list->first;
 }
 
-bool GalleryPictures::Ready(int entry) const
+bool GalleryPictures::Ready(int entry)
 {
-    return !m_decoder || m_decoder->Ready(entry - m_first);
+    Receive(false);
+    return m_store->State(entry) != PictureState::Listed;
 }
 
-bool GalleryPictures::Take(int entry)
+bool GalleryPictures::Found(int entry)
 {
-    const int index = entry - m_first;
-    // Entries skipped have their places in the store too, so that its index is the entry.
-    while (m_store->Count() < entry)
-        m_store->Add(QString(), PictureRead());
-    PictureRead read = m_decoder->Take(index);
-    const bool readable = read.Readable();
-    m_store->Add(m_decoder->Path(index), std::move(read), m_decoder->Coming(index));
-    return readable;
+    Receive(false);
+    while (m_store->State(entry) == PictureState::Listed) {
+        // When the reading threads are behind, this one reads the file rather than wait.
+        if (m_reader->Claim(entry)) {
+            m_store->Apply(m_reader->FindHere(entry), false);
+            break;
+        }
+        m_reader->WaitForResults(std::chrono::steady_clock::time_point::max());
+        Receive(false);
+    }
+    return m_store->State(entry) != PictureState::Unreadable;
 }
 
 void GalleryPictures::Placed(int entry, int top)
 {
-    const int index = entry - m_first;
-    m_tops[index] = top;
-    // The load ends by reading the first screen's pixels: its workers read them on.
-    if (top < m_screenHeight)
-        m_decoder->Keep(index + 1);
+    if (top < m_load.screenHeight)
+        m_firstScreenEnd = entry + 1;
     // Pixels are read ahead for the first screens only; further down, the paint reads them.
-    if (top >= ScreensReadAhead * m_screenHeight)
-        m_decoder->StopAhead();
+    if (top >= ScreensReadAhead * m_load.screenHeight) {
+        m_stopPlain->store(true);
+        return;
+    }
+    if (std::optional<PictureJob> job = m_store->ReadAhead(
+            entry, LoadedSize(m_store->Found(entry).size, m_load), ReadingRoom(m_arena)))
+        Submit(std::move(*job));
 }
 
 void GalleryPictures::EndLoad()
 {
-    if (!m_decoder)
+    if (!m_loading)
         return;
-    for (auto &[index, pixels] : m_decoder->Finish())
-        m_store->Give(m_first + index, std::move(pixels));
-    m_decoder.reset();
+    m_reader->StopFinding();
+    Receive(false);
     // The gallery opens on its first screen, and every return to the top shows it again: its
-    // pictures stay in memory, also those the workers had no room for when they read them.
-    std::vector<int> firstScreen;
-    for (int entry = m_first; entry < m_store->Count(); ++entry) {
-        if (m_store->State(entry) == PictureState::SizeKnown)
-            m_store->Give(entry, QImage());
-        if (const int top = m_tops[entry - m_first]; top >= 0 && top < m_screenHeight)
-            firstScreen.push_back(entry);
-    }
-    // Read whole, as part of the load.
-    m_store->SetPaintWait(std::chrono::milliseconds::max());
-    for (const int entry : firstScreen)
-        m_store->Want(entry);
-    for (const int entry : firstScreen) {
-        m_store->Pixels(entry);
+    // pictures stay in memory, also those the load had no room for, which are read now.
+    std::vector<std::pair<int, QSize>> firstScreen;
+    for (int entry = m_firstScreen; entry < m_firstScreenEnd; ++entry)
+        firstScreen.emplace_back(entry, LoadedSize(m_store->Found(entry).size, m_load));
+    m_store->BeginPaint();
+    std::vector<int> entries;
+    for (PictureJob &job : m_store->Paint(firstScreen))
+        Submit(std::move(job));
+    for (const auto &[entry, size] : firstScreen)
+        entries.push_back(entry);
+    WaitFor(entries, After(FirstScreenWait));
+    for (const int entry : entries)
         m_store->Keep(entry);
-    }
-    // A paint from now on keeps the window responsive on slow storage.
-    m_store->SetPaintWait(PaintWait);
+    m_loading = false;
 }
 
 void GalleryPictures::Clear(bool memory)
 {
-    m_decoder.reset();
+    if (m_reader)
+        m_reader->Cancel();
     m_store.reset();
-    m_tops.clear();
+    m_lists.clear();
     m_watchers.clear();
-    m_first = 0;
+    m_wanted.clear();
+    m_fetched = true;
+    m_loading = false;
+    m_firstScreen = m_firstScreenEnd = 0;
     if (memory) {
+        m_reader.reset();
         m_account.reset();
         m_arena.reset();
     }
@@ -167,48 +206,116 @@ void GalleryPictures::Clear(bool memory)
 
 PictureState GalleryPictures::State(int entry) const
 {
-    return m_store && entry < m_store->Count() ? m_store->State(entry) : PictureState::Unread;
+    return m_store && entry < m_store->Count() ? m_store->State(entry) : PictureState::Listed;
 }
 
 QSize GalleryPictures::Size(int entry) const
 {
-    return m_store->Size(entry);
+    return m_store->Found(entry).size;
 }
 
-void GalleryPictures::Want(int entry)
+const std::shared_ptr<const PictureList> &GalleryPictures::ListOf(int entry) const
 {
-    if (!m_decoder)
-        m_store->Want(entry);
+    const auto list = std::find_if(m_lists.rbegin(), m_lists.rend(),
+                                   [entry](const auto &l) { return l->first <= entry; });
+    return *list;
 }
 
-QImage GalleryPictures::Pixels(int entry)
+void GalleryPictures::Submit(PictureJob job)
 {
-    return m_decoder ? m_store->InMemory(entry) : m_store->Pixels(entry);
+    job.list = ListOf(job.entry);
+    m_reader->Submit(std::move(job));
+}
+
+void GalleryPictures::Receive(bool painting)
+{
+    if (!m_reader || !m_store)
+        return;
+    for (PictureResult &result : m_reader->Results()) {
+        const int entry = result.entry;
+        const bool changed = m_store->Apply(std::move(result), FirstScreen(entry));
+        // A picture that comes after its paint is painted at its place.
+        if (changed && !(painting && m_store->PaintedNow(entry)) && entry < int(m_watchers.size())
+            && m_watchers[size_t(entry)])
+            m_watchers[size_t(entry)]();
+    }
+}
+
+void GalleryPictures::WaitFor(const std::vector<int> &entries,
+                              std::chrono::steady_clock::time_point deadline)
+{
+    const auto reading = [&] {
+        return std::any_of(entries.begin(), entries.end(), [this](int entry) {
+            return m_store->State(entry) == PictureState::Reading;
+        });
+    };
+    Receive(true);
+    while (reading() && m_reader->WaitForResults(deadline))
+        Receive(true);
+}
+
+void GalleryPictures::Want(int entry, QSize painted)
+{
+    if (m_loading)
+        return;
+    // The first picture wanted after a paint read its pictures begins the next paint.
+    if (m_fetched) {
+        m_fetched = false;
+        m_store->BeginPaint();
+    }
+    m_wanted.emplace_back(entry, painted);
+}
+
+void GalleryPictures::Fetch()
+{
+    std::vector<int> entries;
+    for (const auto &[entry, size] : m_wanted)
+        entries.push_back(entry);
+    for (PictureJob &job : m_store->Paint(m_wanted))
+        Submit(std::move(job));
+    m_wanted.clear();
+    m_fetched = true;
+    // A paint waits for its reads a frame or so; the rest arrive when they are read.
+    WaitFor(entries, After(PaintWait));
+}
+
+QImage GalleryPictures::Pixels(int entry, QSize painted)
+{
+    if (m_loading)
+        return m_store->InMemory(entry);
+    // Painted without being wanted first: a paint of its own.
+    if (m_wanted.empty() && !m_store->PaintedNow(entry))
+        Want(entry, painted);
+    if (!m_wanted.empty())
+        Fetch();
+    return m_store->Pixels(entry);
 }
 
 bool GalleryPictures::Pending(int entry) const
 {
     const PictureState state = State(entry);
-    return state == PictureState::Reading
-           || (m_decoder && state != PictureState::InMemory && state != PictureState::Kept
-               && state != PictureState::Unreadable);
+    if (!m_loading)
+        return state == PictureState::Reading;
+    return state != PictureState::InMemory && state != PictureState::Kept
+           && state != PictureState::Passing && state != PictureState::Unreadable
+           && state != PictureState::Changed;
 }
 
 void GalleryPictures::Watch(int entry, std::function<void()> arrived)
 {
     if (entry >= int(m_watchers.size()))
-        m_watchers.resize(entry + 1);
-    m_watchers[entry] = std::move(arrived);
+        m_watchers.resize(size_t(entry) + 1);
+    m_watchers[size_t(entry)] = std::move(arrived);
 }
 
-void GalleryPictures::SetBeforeRead(std::function<void(const QString &path)> beforeRead)
+void GalleryPictures::SetBeforeRead(std::function<void(const PicturePath &path)> beforeRead)
 {
     m_beforeRead = std::move(beforeRead);
-    if (m_store)
-        m_store->BeforeRead = m_beforeRead;
+    if (m_reader)
+        m_reader->SetBeforeRead(m_beforeRead);
 }
 
 qint64 GalleryPictures::Bytes() const
 {
-    return m_store ? m_store->Bytes() : 0;
+    return m_arena ? m_arena->Used() : 0;
 }

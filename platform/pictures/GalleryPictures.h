@@ -1,60 +1,66 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <QThreadPool>
 
 #include "platform/pictures/PictureState.h"
 
+struct DirEntry;
+struct PictureList;
+struct PicturePath;
 class MemoryAccount;
 class PictureArena;
-class PictureDecoder;
+class PictureReader;
 class PictureStore;
 
 // The memory for a gallery's pictures: VISTARO_PICTURE_BUDGET_MB mebibytes when that is set
 // to a whole number, else 256 MiB, or an eighth of the physical memory if that is less.
 qint64 ConfiguredPictureBudget();
 
-// The pictures of one gallery: the memory they are kept in, the store that keeps them, the
-// load's reading ahead and the paint's reading again, and all of the policy of which pictures
-// are read ahead, which stay in memory and which a paint reads again. Belongs to the
-// user-interface thread; its workers never call back into it.
+// The pictures of one gallery, and all of the policy of which are read when: the load's finding
+// of each file, the pixels read ahead for its first screens, the paint's reading again, and
+// which copies stay in memory. Belongs to the user-interface thread, where each entry's one
+// state lives (PictureStore's table); the reading threads (PictureReader) only run jobs and hand
+// back their results.
 //
-// A load, across the units: BeginLoad hands the folder's paths to a PictureDecoder, whose
-// workers read headers, and the pixels of the pictures read whole with them, into pictures
-// the store's Target makes in the arena. The window makes the cells in order; each cell Takes
-// its entry (waiting for its header at most) and reports where it was Placed. Pixels of plain
-// bitmaps are read once their cell is made, and only for the first screens. EndLoad stops the
-// workers once they have read the first screen's pixels, hands their late pixels to the store and
-// keeps the first screen's pictures.
+// A load: BeginLoad hands the folder's files to the reader, whose threads find each one's
+// picture in order, ahead of the window making the cells; each cell waits for its entry to be
+// Found (or finds it itself when no thread has begun it) and reports where it was Placed. A
+// plain bitmap's pixels are read once its cell is placed, for the first screens only; other
+// pictures are decoded as they are found and kept while the load's room allows. EndLoad reads
+// the first screen's pictures that are not in memory, waits for them a second at most, and
+// keeps them; what comes later is painted when it comes.
 //
 // Invariants:
-// - The budget is enforced by the arena's capacity: every picture kept is made in it, what
-//   reading allocates besides holds as much of its room while it lives (MemoryAccount), and
-//   the store makes room only by dropping pictures when the arena refuses one. A load keeps
-//   pictures in three quarters of it at most, so that reading always finds room.
-// - A picture larger than manual mode's box is kept at the size it is painted, never whole.
-// - A paint waits 50 ms at most for the files it reads; the gallery's background shows at the
-//   place of a picture not read by then, until it arrives and its place is repainted.
-// - No paint reads a file during a load: the load runs inside its command without going back
-//   to the event loop, but the status panel's forced repaint may paint the gallery too; that
-//   paint shows what is in memory, and the load's end repaints the gallery.
-// - Workers never read pixels for entries the consumer skipped: those are dropped when the
-//   next entry is taken.
+// - The budget is the arena's capacity: every copy kept is made in it, and what reading
+//   allocates besides is reserved from the same account (MemoryAccount). A load keeps copies in
+//   three quarters of it at most, so that its reads always find room; a picture larger than
+//   the account's PictureLimit is not read, so that the process keeps to the budget + 100 MiB.
+// - A copy is kept at the size it is painted (in manual mode, scaled down into its box), never
+//   larger; one painted larger than it is kept is read again, never stretched.
+// - No wait on a disk is unbounded but the load's for each file's header: a paint waits 50 ms
+//   at most for the files it reads, the end of a load a second; the gallery's background shows
+//   at the place of a picture not read by then, until it arrives and its place is repainted.
+//   Clear and the destructor wait for nothing.
+// - No paint reads a file during a load: it shows what is in memory.
 // - An entry's index stays the same until Clear, across loads that add to the gallery.
 class GalleryPictures
 {
 public:
     struct LoadSettings {
-        int threads = 1;      // counting the user-interface thread
-        qint64 budget = 0;    // bytes for pictures in memory
-        int screenHeight = 0; // of the gallery's viewport
-        QSize box;            // manual mode's, in device pixels; empty in automatic mode
+        int threads = 1;          // counting the user-interface thread
+        qint64 budget = 0;        // bytes for pictures in memory
+        int screenHeight = 0;     // of the gallery's viewport
+        std::optional<QSize> box; // manual mode's, in logical pixels; none in automatic mode
+        qreal pixelRatio = 1;     // of the gallery's screen
     };
 
     GalleryPictures();
@@ -63,13 +69,15 @@ public:
     GalleryPictures(const GalleryPictures &) = delete;
     GalleryPictures &operator=(const GalleryPictures &) = delete;
 
-    // Begins reading paths, an empty one for an entry that must not be opened; returns the
-    // entry of the first of them.
-    int BeginLoad(std::vector<QString> paths, const LoadSettings &settings);
-    // Whether Take(entry) would return at once.
-    bool Ready(int entry) const;
-    // Takes the load's entry, in rising order: whether it holds a picture.
-    bool Take(int entry);
+    // Begins reading the entries of folder, those that are not Openable never opened; returns
+    // the entry of the first of them.
+    int BeginLoad(const QString &folder, const std::vector<DirEntry> &entries,
+                  const LoadSettings &settings);
+    // Whether Found(entry) would return at once, without waiting or reading the file itself.
+    bool Ready(int entry);
+    // Waits until the load's entry is found, or finds it on this thread when no reading thread
+    // has begun it: whether it holds a picture. Entries are found in rising order.
+    bool Found(int entry);
     // The entry's picture has been placed with its top edge there.
     void Placed(int entry, int top);
     // Ends the load begun last.
@@ -80,34 +88,49 @@ public:
     PictureState State(int entry) const;
     // The picture's size as the load found it.
     QSize Size(int entry) const;
-    // The picture is about to be painted: those wanted together are read together.
-    void Want(int entry);
-    // The pixels, read again from the file when they are not in memory, but during a load;
-    // null when the picture paints blank, or is still being read. A paint waits for its reads
-    // 50 ms at most: a picture read later arrives through the event loop and calls the
-    // entry's watcher.
-    QImage Pixels(int entry);
+    // The picture is about to be painted at painted (device pixels): those wanted together are
+    // read together.
+    void Want(int entry, QSize painted);
+    // The pixels to paint at painted, read again from the file when they are not in memory,
+    // but during a load; null when the picture paints blank, or is still being read.
+    QImage Pixels(int entry, QSize painted);
     // Whether a paint leaves the entry's picture for later: it is being read for a paint that
     // stopped waiting for it, or a load is under way and it is not in memory.
     bool Pending(int entry) const;
     // Called when the entry's picture arrives after its paint; an empty one stops watching.
     void Watch(int entry, std::function<void()> arrived);
-    // Called on the reading thread before each read for a paint: a test stands in for a slow
+    // Called on the reading thread before each read of pixels: a test stands in for a slow
     // disk with it.
-    void SetBeforeRead(std::function<void(const QString &path)> beforeRead);
+    void SetBeforeRead(std::function<void(const PicturePath &path)> beforeRead);
     // The memory that the pictures in memory take.
     qint64 Bytes() const;
 
 private:
-    // The threads that read for a load and for a paint, the user-interface thread besides.
-    QThreadPool m_pool;
+    bool FirstScreen(int entry) const { return entry >= m_firstScreen && entry < m_firstScreenEnd; }
+    const std::shared_ptr<const PictureList> &ListOf(int entry) const;
+    void Submit(struct PictureJob job);
+    // Takes the results handed back; tells the watchers of those that a paint under way will not
+    // show.
+    void Receive(bool painting);
+    // Until none of entries is being read, or the deadline.
+    void WaitFor(const std::vector<int> &entries, std::chrono::steady_clock::time_point deadline);
+    void Fetch();
+
     std::shared_ptr<PictureArena> m_arena; // kept from one load to the next until a Clear
     std::shared_ptr<MemoryAccount> m_account;
-    std::vector<std::function<void()>> m_watchers; // by entry
-    std::function<void(const QString &)> m_beforeRead;
+    std::unique_ptr<PictureReader> m_reader;
     std::unique_ptr<PictureStore> m_store;
-    std::unique_ptr<PictureDecoder> m_decoder; // while a load runs
-    int m_first = 0;                           // the load's first entry
-    int m_screenHeight = 0;
-    std::vector<int> m_tops; // by entry of the load, -1 for one not placed
+    std::vector<std::shared_ptr<const PictureList>> m_lists; // each load's, in entry order
+    std::vector<std::function<void()>> m_watchers;           // by entry
+    std::function<void(const PicturePath &)> m_beforeRead;
+
+    // The load under way, or the last one.
+    bool m_loading = false;
+    LoadSettings m_load;
+    std::shared_ptr<std::atomic<bool>> m_stopPlain;
+    int m_firstScreen = 0, m_firstScreenEnd = 0; // its first screen's entries
+
+    // The paint under way: what it wants read, until it reads them.
+    std::vector<std::pair<int, QSize>> m_wanted;
+    bool m_fetched = true;
 };

@@ -4,6 +4,11 @@
 
 MemoryAccount::MemoryAccount(std::shared_ptr<PictureArena> arena) : m_arena(std::move(arena)) {}
 
+qint64 MemoryAccount::PictureLimit() const
+{
+    return std::max(BeyondBudget, m_arena ? m_arena->Capacity() / 4 : 0);
+}
+
 template <typename Made, typename Make> Made MemoryAccount::Take(const Make &make, int own)
 {
     std::unique_lock lock(m_mutex);
@@ -35,6 +40,12 @@ void MemoryAccount::Release(int count)
     m_released.notify_all();
 }
 
+qint64 PictureBytes(QSize size, QImage::Format format)
+{
+    const qint64 bitsPerPixel = QImage::toPixelFormat(format).bitsPerPixel();
+    return (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4 * size.height();
+}
+
 ReadMemory::~ReadMemory()
 {
     // What was allocated is gone by now: it lived in the read's frames, or here.
@@ -43,13 +54,17 @@ ReadMemory::~ReadMemory()
         m_account->Release(m_held);
 }
 
+bool ReadMemory::MayHold(QSize size, QImage::Format format) const
+{
+    return !m_account || PictureBytes(size, format) <= m_account->PictureLimit();
+}
+
 QImage ReadMemory::NewPicture(QSize size, QImage::Format format)
 {
-    const qint64 bytes = qint64(size.width()) * size.height()
-                         * std::max(1, QImage::toPixelFormat(format).bitsPerPixel() / 8);
+    const qint64 bytes = PictureBytes(size, format);
     if (m_account && bytes > SmallAllocation) {
         QImage picture = m_account->NewPicture(size, format, m_held++);
-        if (!picture.isNull())
+        if (!picture.isNull() || bytes > BeyondBudget)
             return picture;
     }
     return QImage(size, format);

@@ -9,13 +9,19 @@
 
 class PictureArena;
 
+// Allocations no larger than this are made as usual: few of them live at once on each thread.
+inline constexpr qint64 SmallAllocation = 256 * 1024;
+// The most that one read may allocate beyond the budget: with the program's own memory, well
+// within the budget + 100 MiB that the whole process keeps to.
+inline constexpr qint64 BeyondBudget = 32 * 1024 * 1024;
+
 // The one account of a gallery's memory for pictures: the arena's capacity. Pictures kept are
 // made in the arena, and so is what reading allocates besides (a PNG's picture as Qt's reader
-// decodes it, the rows a bitmap's decoder needs of its own), for as long as the read lasts.
-// A read that finds no room and holds none waits while other reads hold some; when none does,
-// it allocates beyond the budget, alone, so that every picture can still be read. A read that
-// holds some already never waits: it goes beyond the budget by what it needs to end. Safe on
-// any thread.
+// decodes it when it is kept scaled, the rows a bitmap's decoder needs of its own), for as long
+// as the read lasts. A read that finds no room and holds none waits while other reads hold
+// some; when none does, it allocates beyond the budget, alone, up to BeyondBudget, so that
+// every picture within PictureLimit can still be read. A read that holds some already never
+// waits: it goes beyond the budget by what it needs to end. Safe on any thread.
 class MemoryAccount
 {
 public:
@@ -24,6 +30,10 @@ public:
     MemoryAccount(const MemoryAccount &) = delete;
     MemoryAccount &operator=(const MemoryAccount &) = delete;
 
+    // The most bytes one picture may take: beyond it, its reads could not keep to the
+    // budget + BeyondBudget. A quarter of the budget, which a load leaves free for reading,
+    // or BeyondBudget if that is more.
+    qint64 PictureLimit() const;
     // A picture in the budget's room, or a null image when there is none and the caller holds
     // some already (own counts it) or no read holds any. Either way the caller holds one
     // more, until Release.
@@ -41,9 +51,6 @@ private:
     int m_held = 0; // by reads under way
 };
 
-// Allocations no larger than this are made as usual: few of them live at once on each thread.
-inline constexpr qint64 SmallAllocation = 256 * 1024;
-
 // What one read allocates besides its target, held until the read ends.
 class ReadMemory
 {
@@ -54,6 +61,9 @@ public:
     ReadMemory(const ReadMemory &) = delete;
     ReadMemory &operator=(const ReadMemory &) = delete;
 
+    // Whether a picture of that size and format is within the account's PictureLimit.
+    bool MayHold(QSize size, QImage::Format format) const;
+    // Null when it is larger than BeyondBudget and the budget has no room for it.
     QImage NewPicture(QSize size, QImage::Format format);
     // Valid until the read ends.
     char *NewBytes(qint64 bytes);
@@ -63,3 +73,6 @@ private:
     int m_held = 0;
     std::vector<std::shared_ptr<char>> m_bytes;
 };
+
+// The bytes a picture of that size and format takes.
+qint64 PictureBytes(QSize size, QImage::Format format);

@@ -63,9 +63,11 @@ qint64 PictureArena::Used() const
     return m_used;
 }
 
-qint64 PictureArena::Take(qint64 bytes)
+qint64 PictureArena::Take(qint64 bytes, qint64 leave)
 {
     std::lock_guard lock(m_mutex);
+    if (m_used + bytes > m_capacity - leave)
+        return -1;
     for (auto it = m_free.begin(); it != m_free.end(); ++it) {
         if (it->second < bytes)
             continue;
@@ -102,7 +104,7 @@ void PictureArena::Give(qint64 offset, qint64 bytes)
     m_free.emplace(offset, bytes);
 }
 
-QImage PictureArena::NewPicture(QSize size, QImage::Format format)
+QImage PictureArena::NewPicture(QSize size, QImage::Format format, qint64 leave)
 {
     if (size.isEmpty() || format == QImage::Format_Invalid)
         return {};
@@ -112,7 +114,7 @@ QImage PictureArena::NewPicture(QSize size, QImage::Format format)
     if (bitsPerPixel <= 0 || bytesPerLine > m_capacity / size.height())
         return {};
     const qint64 length = RoundUp(Alignment + bytesPerLine * size.height(), Alignment);
-    const qint64 offset = Take(length);
+    const qint64 offset = Take(length, leave);
     if (offset < 0)
         return {};
     static_assert(sizeof(Block) <= Alignment);

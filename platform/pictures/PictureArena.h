@@ -23,8 +23,8 @@ public:
     PictureArena &operator=(const PictureArena &) = delete;
 
     // A picture of that size and format, its pixels undefined; a null image when the arena has
-    // no room left for it.
-    QImage NewPicture(QSize size, QImage::Format format);
+    // no room left for it, or would have fewer than leave bytes left after it.
+    QImage NewPicture(QSize size, QImage::Format format, qint64 leave = 0);
     // Bytes made here, until the last copy of the pointer goes; null when the arena has no
     // room left for them.
     std::shared_ptr<char> NewBytes(qint64 bytes);
@@ -37,7 +37,7 @@ private:
     struct Block;
     PictureArena(char *mapping, qint64 mapped, char *base, qint64 capacity);
     static void Free(void *block);
-    qint64 Take(qint64 bytes);
+    qint64 Take(qint64 bytes, qint64 leave = 0);
     void Give(qint64 offset, qint64 bytes);
 
     char *const m_mapping;

@@ -1,10 +1,14 @@
 #include "platform/pictures/PictureFile.h"
 
+#include <fcntl.h>
+
 #include <cstring>
 #include <optional>
 
+#include <QFile>
 #include <QIODevice>
 
+#include "platform/files/FolderHandle.h"
 #include "platform/files/RegularFile.h"
 #include "platform/pictures/BitmapDecoder.h"
 #include "platform/pictures/BitmapHeader.h"
@@ -105,7 +109,18 @@ void Deliver(const QImage &from, QImage &to)
         std::memcpy(to.scanLine(y), from.constScanLine(y), size_t(rowBytes));
 }
 
-// A PNG in [begin, end) of the file, alone, in an icon or in a bitmap, with Qt's reader.
+// Whether a picture of that size and format keeps within the memory the read may take.
+bool WithinLimit(QSize size, QImage::Format format, const ReadMemory &memory, const QString &path)
+{
+    if (memory.MayHold(size, format))
+        return true;
+    qCDebug(lcPictures, "%s: too large for the memory budget: %d x %d", qPrintable(path),
+            size.width(), size.height());
+    return false;
+}
+
+// A PNG in [begin, end) of the file, alone, in an icon or in a bitmap, with Qt's reader: into
+// the target's own picture when it is kept at full size, else into one of the read's.
 bool ReadPng(const RegularFile &file, qint64 begin, qint64 end, const PictureTarget &target,
              PictureRead &read, const QString &path, ReadMemory &memory)
 {
@@ -119,16 +134,35 @@ bool ReadPng(const RegularFile &file, qint64 begin, qint64 end, const PictureTar
         return false;
     }
     FileRegion data(file, begin, end);
-    const QImage decoded = WithEveryIndex(DecodeWithReader(data, "png", path, &memory));
+    QImage scaled;               // the target's, when smaller than the picture
+    const uchar *into = nullptr; // the target's pixels, when the picture is decoded into them
+    QImage decoded = DecodeWithReader(data, "png", path, [&](QSize size, QImage::Format format) {
+        if (!WithinLimit(size, format, memory, path))
+            return QImage();
+        read.size = size;
+        read.format = format;
+        QImage given = target(read);
+        if (!Fits(given, read))
+            given = QImage();
+        if (given.size() == size) {
+            into = given.constBits();
+            return given;
+        }
+        scaled = std::move(given);
+        return memory.NewPicture(size, format);
+    });
     if (decoded.isNull())
         return false;
     read.size = decoded.size();
     read.format = decoded.format();
-    read.pixels = target(read);
-    if (!Fits(read.pixels, read))
-        read.pixels = QImage();
-    if (!read.pixels.isNull())
-        Deliver(decoded, read.pixels);
+    if (into) {
+        // Unless the reader made a picture of its own, outside the budget: then none is kept.
+        if (decoded.constBits() == into)
+            read.pixels = WithEveryIndex(std::move(decoded));
+    } else if (!scaled.isNull()) {
+        Deliver(WithEveryIndex(std::move(decoded)), scaled);
+        read.pixels = std::move(scaled);
+    }
     return true;
 }
 
@@ -166,6 +200,8 @@ bool ReadBitmap(const RegularFile &file, ReadBuffer &buffer, qint64 headSize, qi
                     bitmap->Size().height());
         return false;
     }
+    if (!WithinLimit(bitmap->Size(), bitmap->Format(), memory, path))
+        return false;
     read.size = bitmap->Size();
     read.format = bitmap->Format();
     read.plain = bitmap->Plain();
@@ -216,18 +252,32 @@ bool ReadIcon(const RegularFile &file, ReadBuffer &buffer, qint64 headSize,
 
 } // namespace
 
+QString PicturePath::Shown() const
+{
+    return QFile::decodeName(folder ? folder->PathOf(name) : name);
+}
+
 PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTarget &target,
                         const std::atomic<bool> *stop, MemoryAccount *account)
 {
+    return ReadPicture(PicturePath{nullptr, QFile::encodeName(path)}, buffer, target, stop,
+                       account);
+}
+
+PictureRead ReadPicture(const PicturePath &where, ReadBuffer &buffer, const PictureTarget &target,
+                        const std::atomic<bool> *stop, MemoryAccount *account)
+{
     ReadMemory memory(account);
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    const QString ext = dot < 0 ? QString() : path.mid(dot + 1).toLower();
-    const bool bitmap = ext == QLatin1String("bmp");
-    if (!bitmap && ext != QLatin1String("ico")) {
+    const QString path = where.Shown();
+    const qsizetype dot = where.name.lastIndexOf('.');
+    const QByteArray ext = dot < 0 ? QByteArray() : where.name.mid(dot + 1).toLower();
+    const bool bitmap = ext == "bmp";
+    if (!bitmap && ext != "ico") {
         qCDebug(lcPictures, "%s: neither .bmp nor .ico", qPrintable(path));
         return {};
     }
-    const RegularFile file(path);
+    const RegularFile file(where.folder ? where.folder->Descriptor() : AT_FDCWD, where.name,
+                           where.listedRegular);
     if (!file.IsOpen()) {
         qCDebug(lcPictures, "%s: %s", qPrintable(path), Why(file.Status()));
         return {};

@@ -9,6 +9,7 @@
 
 #include "platform/files/RegularFile.h"
 
+class FolderHandle;
 class MemoryAccount;
 
 // Reads a picture file: ".bmp" as a bitmap, ".ico" as an icon (or a PNG, which many icon
@@ -58,6 +59,16 @@ private:
     std::unique_ptr<char[]> m_bytes;
 };
 
+// A picture file: a name in a folder held open, or a path when there is no folder.
+struct PicturePath {
+    const FolderHandle *folder = nullptr;
+    QByteArray name;
+    bool listedRegular = false; // the folder's listing found it a regular file
+
+    // As messages show it.
+    QString Shown() const;
+};
+
 // Reads a picture file as ReadPictureFile does, its pixels into the picture that target gives,
 // which is asked once at most. An uncompressed bitmap without alpha whose header is sound
 // and whose file holds every row is not decoded at all when target gives no picture: its
@@ -65,6 +76,9 @@ private:
 // be read is known, but its pixels are kept only in the picture that target gives. Once stop
 // turns true, a plain bitmap's rows not yet read are left in the file: its pixels are dropped
 // and what its header tells stays. What it allocates besides the target's picture is made in
-// memory's room, when given. Safe to call from any thread, each with a buffer of its own.
+// memory's room, when given, and a picture larger than memory's PictureLimit is not read.
+// Safe to call from any thread, each with a buffer of its own.
+PictureRead ReadPicture(const PicturePath &path, ReadBuffer &buffer, const PictureTarget &target,
+                        const std::atomic<bool> *stop = nullptr, MemoryAccount *memory = nullptr);
 PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTarget &target,
                         const std::atomic<bool> *stop = nullptr, MemoryAccount *memory = nullptr);

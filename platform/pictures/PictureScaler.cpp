@@ -16,10 +16,27 @@ qint64 Start(qint64 i, qint64 source, qint64 target)
 QSize FittedSize(QSize picture, QSize box)
 {
     const int w = picture.width(), h = picture.height();
-    if (box.isEmpty() || (w <= box.width() && h <= box.height()))
+    if (w <= box.width() && h <= box.height())
         return picture;
-    const double scale = std::min(double(box.width()) / w, double(box.height()) / h);
+    const double scale = std::max(0.0, std::min(double(box.width()) / w, double(box.height()) / h));
     return {std::max(1, int(std::lround(w * scale))), std::max(1, int(std::lround(h * scale)))};
+}
+
+QSize DeviceSize(QSize logical, qreal ratio)
+{
+    return {int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio))};
+}
+
+QSize KeptSize(QSize picture, QSize painted)
+{
+    if (painted.width() >= picture.width() || painted.height() >= picture.height())
+        return picture;
+    return {std::max(1, painted.width()), std::max(1, painted.height())};
+}
+
+QImage::Format KeptFormat(QSize picture, QImage::Format format, QSize kept)
+{
+    return kept == picture ? format : QImage::Format_ARGB32_Premultiplied;
 }
 
 PictureScaler::PictureScaler(QImage &target, QSize source)

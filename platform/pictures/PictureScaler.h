@@ -6,8 +6,16 @@
 #include <QSize>
 
 // The size a picture is shown at in a box: its own when it fits, else scaled down into the box
-// keeping its proportions, never below 1 pixel a side. An empty box holds any picture.
+// keeping its proportions, never below 1 pixel a side.
 QSize FittedSize(QSize picture, QSize box);
+// A size in logical pixels as device pixels, at a screen's pixel ratio.
+QSize DeviceSize(QSize logical, qreal ratio);
+// The size of a picture's copy in memory when it is painted at painted, in device pixels:
+// painted, but the picture's own when painted is no smaller on either side. A copy is never
+// larger than the picture, nor larger than it is painted.
+QSize KeptSize(QSize picture, QSize painted);
+// The format of that copy: the picture's own at its own size, else the scaler's.
+QImage::Format KeptFormat(QSize picture, QImage::Format format, QSize kept);
 
 // Scales a picture given a row at a time, in either order, into a smaller one, as an area
 // average: the target's pixel (X, Y) is the mean of the source pixels x in

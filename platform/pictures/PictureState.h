@@ -1,30 +1,35 @@
 #pragma once
 
-// What the gallery holds of one picture. Each picture has one, kept by the store and changed
-// only through GalleryPictures, with the thread named:
-//   Unread     -> SizeKnown   the load takes the entry while a worker still reads its pixels
-//                             (user-interface thread)
-//   Unread     -> InMemory    the load takes the entry with its pixels (user-interface thread)
-//   Unread     -> LeftInFile  the load takes the entry without pixels, for want of room or
-//                             because it lies beyond the screens read ahead (user-interface)
-//   Unread     -> Unreadable  the load found no picture (user-interface thread)
-//   SizeKnown  -> InMemory    the load ends and hands over the pixels its workers read, or
-//   SizeKnown  -> LeftInFile  none (user-interface thread)
-//   InMemory   -> Kept        the load ends with the picture on the first screen (user-interface)
-//   InMemory   -> LeftInFile  a paint needs the room (user-interface thread)
-//   LeftInFile -> Reading     a paint reads it again (user-interface thread)
-//   Reading    -> InMemory    the read ended with room to keep it, or
-//   Reading    -> LeftInFile  without, or
-//   Reading    -> Changed     it found the file not what the load saw (user-interface thread,
-//                             within the paint's wait, or through the event loop after it)
-// Changed and Unreadable paint blank until the next load.
-enum class PictureState {
-    Unread,
-    SizeKnown,
+#include <QtGlobal>
+
+// What the gallery holds of one picture: one value for each entry, in the store's table,
+// changed only on the user-interface thread, by the store (PictureStore), from a reading
+// thread's result or for a paint:
+//   Listed     -> Unreadable  the load's Find found no picture                     (Apply)
+//   Listed     -> InFile      found its size; its pixels are left in the file      (Apply)
+//   Listed     -> InMemory    found it with its pixels, within the load's room     (Apply)
+//   InFile     -> Reading     a job reads its pixels, for the load's first screens
+//                             or for a paint                                       (Reading)
+//   InMemory   -> Reading     its copy is larger than it is painted: a job scales
+//                             it down                                              (Reading)
+//   InMemory   -> InFile      its copy is smaller than it is painted, or another
+//   Kept       -> InFile      picture needs the room (Kept only for the first)     (Drop)
+//   Reading    -> InMemory    read, or scaled, into the budget's memory            (Apply)
+//   Reading    -> Passing     read with no room in the budget                      (Apply)
+//   Reading    -> InFile      the read was stopped, or found no memory             (Apply)
+//   Reading    -> Changed     the file is not the one the load read                (Apply)
+//   InMemory   -> Kept        on the load's first screen: stays in memory          (Keep)
+//   Passing    -> InFile      painted once, or left unpainted by two paints        (Pixels,
+//                                                                                   Expire)
+// Unreadable and Changed paint blank until the next load. Pixels are held for an entry in
+// InMemory, Kept and Passing only.
+enum class PictureState : quint8 {
+    Listed,
+    Unreadable,
+    InFile,
+    Reading,
     InMemory,
     Kept,
-    LeftInFile,
-    Reading,
-    Changed,
-    Unreadable
+    Passing,
+    Changed
 };

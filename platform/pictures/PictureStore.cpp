@@ -1,72 +1,27 @@
 #include "platform/pictures/PictureStore.h"
 
 #include <algorithm>
-#include <atomic>
-
-#include <QMetaObject>
-#include <QObject>
-#include <QRunnable>
-#include <QThreadPool>
 
 #include "platform/pictures/PictureArena.h"
 #include "platform/pictures/PictureScaler.h"
 
-struct PictureStore::Job {
-    int index;
-    QString path;
-    PictureRead before; // what the load found, but for the pixels
-    QImage target;      // given up to the reader, which gives it back filled
-    bool kept;          // in the store's memory, else passing
-    QRunnable *task = nullptr;
-    // Under the shared mutex:
-    bool started = false;
-    bool done = false;
-    bool late = false; // its paint stopped waiting: it arrives through the event loop
-};
+PictureStore::PictureStore(std::shared_ptr<PictureArena> arena) : m_arena(std::move(arena)) {}
 
-// What the store shares with its reads, which may outlive it.
-struct PictureStore::Shared {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool alive = true;
-};
+PictureStore::~PictureStore() = default;
 
-PictureStore::PictureStore(std::shared_ptr<PictureArena> memory, QThreadPool &pool,
-                           std::shared_ptr<MemoryAccount> account)
-    : m_arena(std::move(memory)), m_pool(pool), m_account(std::move(account)),
-      m_shared(std::make_shared<Shared>()), m_context(std::make_unique<QObject>())
+int PictureStore::Append(int count)
 {
+    const int first = Count();
+    m_entries.resize(m_entries.size() + size_t(count));
+    return first;
 }
 
-PictureStore::~PictureStore()
+QImage PictureStore::InMemory(int entry) const
 {
-    // Reads not begun are taken back; those under way end on their own, and tell no one.
-    std::lock_guard lock(m_shared->mutex);
-    m_shared->alive = false;
-    for (const std::shared_ptr<Job> &job : m_reading) {
-        if (!job->started)
-            m_pool.tryTake(job->task) ? delete job->task : void();
-    }
-}
-
-QSize PictureStore::KeptSize(const PictureRead &read) const
-{
-    return FittedSize(read.size, m_box);
-}
-
-QImage::Format PictureStore::KeptFormat(const PictureRead &read) const
-{
-    return KeptSize(read) == read.size ? read.format : QImage::Format_ARGB32_Premultiplied;
-}
-
-PictureTarget PictureStore::Target() const
-{
-    return [arena = m_arena, box = m_box](const PictureRead &found) {
-        const QSize size = FittedSize(found.size, box);
-        return !arena               ? QImage()
-               : size == found.size ? arena->NewPicture(size, found.format)
-                                    : arena->NewPicture(size, QImage::Format_ARGB32_Premultiplied);
-    };
+    const Entry &e = m_entries[size_t(entry)];
+    const bool held = e.state == PictureState::InMemory || e.state == PictureState::Kept
+                      || e.state == PictureState::Passing;
+    return held ? e.found.pixels : QImage();
 }
 
 qint64 PictureStore::Bytes() const
@@ -74,242 +29,185 @@ qint64 PictureStore::Bytes() const
     return m_arena ? m_arena->Used() : 0;
 }
 
-int PictureStore::Add(const QString &path, PictureRead read, bool coming)
+bool PictureStore::Apply(PictureResult result, bool keep)
 {
-    const int index = int(m_entries.size());
-    Entry &entry = m_entries.emplace_back();
-    entry.path = path;
-    if (!read.Readable())
-        entry.state = PictureState::Unreadable;
-    else if (coming)
-        entry.state = PictureState::SizeKnown;
-    else
-        entry.state = read.pixels.isNull() ? PictureState::LeftInFile : PictureState::InMemory;
-    entry.read = std::move(read);
-    // Never painted: the first to go, the latest of them before the earlier ones.
-    if (IsInMemory(entry))
-        Queue(index, true);
-    return index;
-}
-
-void PictureStore::Give(int index, QImage pixels)
-{
-    Entry &entry = m_entries[index];
-    if (entry.state != PictureState::SizeKnown)
-        return;
-    entry.read.pixels = std::move(pixels);
-    entry.state = entry.read.pixels.isNull() ? PictureState::LeftInFile : PictureState::InMemory;
-    if (IsInMemory(entry))
-        Queue(index, true);
-}
-
-QSize PictureStore::Size(int index) const
-{
-    return m_entries[index].read.size;
-}
-
-void PictureStore::Queue(int index, bool first)
-{
-    Entry &entry = m_entries[index];
-    entry.place = m_droppable.insert(first ? m_droppable.begin() : m_droppable.end(), index);
-    entry.queued = true;
-}
-
-void PictureStore::Unqueue(Entry &entry)
-{
-    if (entry.queued)
-        m_droppable.erase(entry.place);
-    entry.queued = false;
-}
-
-void PictureStore::Keep(int index)
-{
-    Entry &entry = m_entries[index];
-    if (entry.state != PictureState::InMemory)
-        return;
-    entry.state = PictureState::Kept;
-    Unqueue(entry);
-}
-
-void PictureStore::Want(int index)
-{
-    // The first picture wanted after a batch was read begins the next paint's batch.
-    if (m_fetched) {
-        m_fetched = false;
-        ++m_batch;
-        m_passing.clear();
+    Entry &e = At(result.entry);
+    using Outcome = PictureResult::Outcome;
+    if (result.kind == PictureJob::Kind::Find) {
+        if (e.state != PictureState::Listed)
+            return false;
+        if (result.outcome == Outcome::Unreadable) {
+            e.state = PictureState::Unreadable;
+            return true;
+        }
+        e.found = std::move(result.read);
+        e.state = e.found.pixels.isNull() ? PictureState::InFile : PictureState::InMemory;
+        // Never painted: among the first to leave memory, the last found before the others.
+        if (e.state == PictureState::InMemory)
+            Link(result.entry, true);
+    } else {
+        if (e.state != PictureState::Reading)
+            return false;
+        if (result.outcome == Outcome::Pixels) {
+            e.found.pixels = std::move(result.read.pixels);
+            e.state = result.kept ? PictureState::InMemory : PictureState::Passing;
+            if (result.kept)
+                Link(result.entry, false);
+            else
+                m_passing.push_back(result.entry);
+        } else {
+            e.state =
+                result.outcome == Outcome::Changed ? PictureState::Changed : PictureState::InFile;
+        }
     }
-    Entry &entry = m_entries[index];
-    if (entry.batch == m_batch || Blank(entry) || entry.state == PictureState::Reading)
-        return;
-    entry.batch = m_batch;
-    m_wanted.push_back(index);
-}
-
-QImage PictureStore::Pixels(int index)
-{
-    Entry &entry = m_entries[index];
-    if (const auto arrived = m_arrived.find(index); arrived != m_arrived.end()) {
-        QImage pixels = std::move(arrived->second);
-        m_arrived.erase(arrived);
-        return pixels;
-    }
-    // Painted without being wanted first, or once more after its batch was read: a batch of
-    // its own.
-    if (entry.batch != m_batch
-        || (m_fetched && entry.state == PictureState::LeftInFile && !m_passing.count(index)))
-        Want(index);
-    if (!m_wanted.empty())
-        Fetch();
-    if (IsInMemory(entry))
-        return entry.read.pixels;
-    const auto passing = m_passing.find(index);
-    if (passing == m_passing.end())
-        return {};
-    QImage pixels = std::move(passing->second);
-    m_passing.erase(passing);
-    return pixels;
-}
-
-QImage PictureStore::InMemory(int index) const
-{
-    const Entry &entry = m_entries[index];
-    return IsInMemory(entry) ? entry.read.pixels : QImage();
-}
-
-bool PictureStore::DropOne()
-{
-    if (m_droppable.empty())
-        return false;
-    Entry &entry = m_entries[m_droppable.front()];
-    // What is left is being painted now.
-    if (entry.batch == m_batch)
-        return false;
-    Unqueue(entry);
-    entry.read.pixels = QImage();
-    entry.state = PictureState::LeftInFile;
+    if (keep)
+        Keep(result.entry);
     return true;
 }
 
-QImage PictureStore::Room(const PictureRead &read)
+void PictureStore::Keep(int entry)
+{
+    Entry &e = At(entry);
+    if (e.state != PictureState::InMemory)
+        return;
+    Unlink(entry);
+    e.state = PictureState::Kept;
+}
+
+void PictureStore::BeginPaint()
+{
+    ++m_paint;
+    std::erase_if(m_passing, [this](int entry) {
+        Entry &e = At(entry);
+        if (e.state != PictureState::Passing)
+            return true;
+        // One paint more for a copy that arrived after its own paint: the repaint it asks for.
+        if (e.paint + 1 >= m_paint)
+            return false;
+        e.found.pixels = QImage();
+        e.state = PictureState::InFile;
+        return true;
+    });
+}
+
+std::vector<PictureJob> PictureStore::Paint(const std::vector<std::pair<int, QSize>> &painted)
+{
+    // What the paint shows goes to the back of the queue before any room is made.
+    for (const auto &[entry, size] : painted) {
+        Entry &e = At(entry);
+        e.paint = m_paint;
+        if (e.state == PictureState::InMemory) {
+            Unlink(entry);
+            Link(entry, false);
+        }
+    }
+    std::vector<PictureJob> jobs;
+    for (const auto &[entry, size] : painted) {
+        if (std::optional<PictureJob> job = Fit(entry, size))
+            jobs.push_back(std::move(*job));
+    }
+    return jobs;
+}
+
+std::optional<PictureJob> PictureStore::Fit(int entry, QSize painted)
+{
+    Entry &e = At(entry);
+    const QSize need = KeptSize(e.found.size, painted);
+    if (e.state == PictureState::InMemory || e.state == PictureState::Kept) {
+        const QSize have = e.found.pixels.size();
+        if (have == need)
+            return std::nullopt;
+        if (have.width() > need.width() || have.height() > need.height()) {
+            QImage target = Room(need, QImage::Format_ARGB32_Premultiplied);
+            // Without room for a smaller copy, the one there is is painted.
+            if (target.isNull())
+                return std::nullopt;
+            Unlink(entry);
+            e.state = PictureState::Reading;
+            PictureJob job = Job(entry, PictureJob::Kind::Scale, std::move(target), need);
+            job.found.pixels = std::exchange(e.found.pixels, QImage());
+            return job;
+        }
+        // A copy smaller than it is painted would be stretched: the file is read again.
+        Drop(entry);
+    }
+    if (e.state != PictureState::InFile)
+        return std::nullopt;
+    QImage target = Room(need, KeptFormat(e.found.size, e.found.format, need));
+    e.state = PictureState::Reading;
+    return Job(entry, PictureJob::Kind::Read, std::move(target), need);
+}
+
+std::optional<PictureJob> PictureStore::ReadAhead(int entry, QSize kept, qint64 leave)
+{
+    Entry &e = At(entry);
+    if (e.state != PictureState::InFile || !m_arena)
+        return std::nullopt;
+    QImage target =
+        m_arena->NewPicture(kept, KeptFormat(e.found.size, e.found.format, kept), leave);
+    if (target.isNull())
+        return std::nullopt;
+    e.state = PictureState::Reading;
+    return Job(entry, PictureJob::Kind::Read, std::move(target), kept);
+}
+
+QImage PictureStore::Pixels(int entry)
+{
+    Entry &e = At(entry);
+    if (e.state != PictureState::Passing)
+        return InMemory(entry);
+    e.state = PictureState::InFile;
+    return std::exchange(e.found.pixels, QImage());
+}
+
+PictureJob PictureStore::Job(int entry, PictureJob::Kind kind, QImage target, QSize size)
+{
+    PictureJob job;
+    job.kind = kind;
+    job.entry = entry;
+    job.found = At(entry).found;
+    job.target = std::move(target);
+    job.size = size;
+    return job;
+}
+
+QImage PictureStore::Room(QSize size, QImage::Format format)
 {
     if (!m_arena)
         return {};
     for (;;) {
-        if (QImage picture = m_arena->NewPicture(KeptSize(read), KeptFormat(read));
-            !picture.isNull())
+        if (QImage picture = m_arena->NewPicture(size, format); !picture.isNull())
             return picture;
-        if (!DropOne())
+        // What is left to drop is painted now.
+        if (m_first < 0 || At(m_first).paint == m_paint)
             return {};
+        Drop(m_first);
     }
 }
 
-void PictureStore::Fetch()
+void PictureStore::Drop(int entry)
 {
-    std::vector<std::shared_ptr<Job>> jobs;
-    // The pictures painted now go to the back of the queue before any room is made.
-    for (const int index : m_wanted) {
-        Entry &entry = m_entries[index];
-        if (IsInMemory(entry) && entry.queued)
-            m_droppable.splice(m_droppable.end(), m_droppable, entry.place);
-    }
-    for (const int index : m_wanted) {
-        Entry &entry = m_entries[index];
-        if (entry.state != PictureState::LeftInFile)
-            continue;
-        QImage target = Room(entry.read);
-        const bool kept = !target.isNull();
-        if (!kept)
-            target = QImage(KeptSize(entry.read), KeptFormat(entry.read));
-        auto job = std::make_shared<Job>();
-        job->index = index;
-        job->path = entry.path;
-        job->before = entry.read;
-        job->target = std::move(target);
-        job->kept = kept;
-        // LeftInFile -> Reading, until the read ends.
-        entry.state = PictureState::Reading;
-        jobs.push_back(job);
-    }
-    m_wanted.clear();
-    m_fetched = true;
-    for (const std::shared_ptr<Job> &job : jobs)
-        Start(job);
-    // A paint waits for its reads a frame or so; the rest arrive when they are read.
-    {
-        std::unique_lock lock(m_shared->mutex);
-        const auto allDone = [&] {
-            return std::all_of(jobs.begin(), jobs.end(), [](const auto &job) { return job->done; });
-        };
-        if (m_wait == std::chrono::milliseconds::max())
-            m_shared->done.wait(lock, allDone);
-        else
-            m_shared->done.wait_for(lock, m_wait, allDone);
-        for (const std::shared_ptr<Job> &job : jobs)
-            job->late = !job->done;
-    }
-    for (const std::shared_ptr<Job> &job : jobs) {
-        if (job->late)
-            m_reading.push_back(job);
-        else
-            Finish(*job);
-    }
+    Entry &e = At(entry);
+    Unlink(entry);
+    e.found.pixels = QImage();
+    e.state = PictureState::InFile;
 }
 
-void PictureStore::Start(const std::shared_ptr<Job> &job)
+void PictureStore::Link(int entry, bool first)
 {
-    job->task = QRunnable::create([job, shared = m_shared, account = m_account,
-                                   beforeRead = BeforeRead, context = m_context.get(), this] {
-        {
-            std::lock_guard lock(shared->mutex);
-            if (!shared->alive)
-                return;
-            job->started = true;
-        }
-        if (beforeRead)
-            beforeRead(job->path);
-        // Kept from one read to the next by each of the pool's threads.
-        thread_local ReadBuffer buffer;
-        const PictureRead &before = job->before;
-        // The file must be the one the load read, unchanged, and give the same picture.
-        QImage pixels = ReadPicture(
-                            job->path, buffer,
-                            [&](const PictureRead &found) {
-                                return found.identity == before.identity
-                                               && found.size == before.size
-                                               && found.format == before.format
-                                           ? std::exchange(job->target, QImage())
-                                           : QImage();
-                            },
-                            nullptr, account.get())
-                            .pixels;
-        std::lock_guard lock(shared->mutex);
-        job->target = std::move(pixels);
-        job->done = true;
-        shared->done.notify_all();
-        if (job->late && shared->alive)
-            QMetaObject::invokeMethod(context, [this, job] {
-                std::erase(m_reading, job);
-                Finish(*job);
-                if (Arrived)
-                    Arrived(job->index);
-            });
-    });
-    m_pool.start(job->task);
+    Entry &e = At(entry);
+    e.older = first ? -1 : m_last;
+    e.newer = first ? m_first : -1;
+    (e.older >= 0 ? At(e.older).newer : m_first) = entry;
+    (e.newer >= 0 ? At(e.newer).older : m_last) = entry;
 }
 
-void PictureStore::Finish(Job &job)
+void PictureStore::Unlink(int entry)
 {
-    // Reading -> Changed, InMemory or LeftInFile.
-    Entry &entry = m_entries[job.index];
-    if (job.target.isNull()) {
-        entry.state = PictureState::Changed;
-    } else if (job.kept) {
-        entry.read.pixels = std::move(job.target);
-        entry.state = PictureState::InMemory;
-        Queue(job.index, false);
-    } else {
-        entry.state = PictureState::LeftInFile;
-        (job.late ? m_arrived : m_passing)[job.index] = std::move(job.target);
-    }
+    Entry &e = At(entry);
+    if (e.older < 0 && e.newer < 0 && m_first != entry)
+        return;
+    (e.older >= 0 ? At(e.older).newer : m_first) = e.newer;
+    (e.newer >= 0 ? At(e.newer).older : m_last) = e.older;
+    e.older = e.newer = -1;
 }

@@ -2,12 +2,11 @@
 
 #include <QImageReader>
 
-#include "platform/pictures/MemoryAccount.h"
 #include "platform/pictures/PictureBounds.h"
 #include "platform/pictures/PictureLog.h"
 
 QImage DecodeWithReader(QIODevice &data, const char *format, const QString &path,
-                        ReadMemory *memory)
+                        const DecodeTarget &make)
 {
     data.seek(0);
     QImageReader reader(&data, format);
@@ -22,7 +21,7 @@ QImage DecodeWithReader(QIODevice &data, const char *format, const QString &path
     // that one uncleared.
     QImage image;
     if (MayAllocatePicture(size, kind))
-        image = memory ? memory->NewPicture(size, kind) : QImage(size, kind);
+        image = make(size, kind);
     if (image.isNull()) {
         qCDebug(lcPictures, "%s: too large: %d x %d", qPrintable(path), size.width(),
                 size.height());

@@ -1,0 +1,310 @@
+#include "platform/pictures/PictureReader.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include <QMetaObject>
+#include <QObject>
+
+#include "platform/files/FolderHandle.h"
+#include "platform/pictures/MemoryAccount.h"
+#include "platform/pictures/PictureScaler.h"
+
+PicturePath PictureList::PathOf(int entry) const
+{
+    const size_t index = size_t(entry - first);
+    return {folder.get(), names[index], regular[index]};
+}
+
+namespace {
+
+// How often a consumer waiting for a result yields before it sleeps.
+constexpr int ResultSpins = 256;
+
+struct Finding {
+    std::shared_ptr<const PictureList> list;
+    PictureTarget keep;
+    std::shared_ptr<std::atomic<bool>> stopPlain;
+};
+
+PictureResult FindOne(const Finding &finding, int entry, ReadBuffer &buffer, MemoryAccount *account)
+{
+    PictureResult result;
+    result.entry = entry;
+    const PicturePath path = finding.list->PathOf(entry);
+    if (!path.name.isEmpty()) {
+        const std::atomic<bool> &stopPlain = *finding.stopPlain;
+        // A plain bitmap's pixels wait for its cell to be placed, but for those its header's
+        // read holds whole: they are read once it is on the screens read ahead.
+        const auto keep = [&](const PictureRead &found) {
+            if (found.plain && (found.fileSize > PictureHeadBytes || stopPlain))
+                return QImage();
+            return finding.keep(found);
+        };
+        result.read = ReadPicture(path, buffer, keep, &stopPlain, account);
+    }
+    result.outcome =
+        result.read.Readable() ? PictureResult::Outcome::Found : PictureResult::Outcome::Unreadable;
+    result.kept = !result.read.pixels.isNull();
+    return result;
+}
+
+PictureResult Read(PictureJob &job, ReadBuffer &buffer, const std::atomic<bool> &cancelled,
+                   MemoryAccount *account)
+{
+    PictureResult result;
+    result.entry = job.entry;
+    result.kind = job.kind;
+    result.kept = !job.target.isNull();
+    bool same = true;
+    // The file must be the one the load read, unchanged, and give the same picture.
+    const auto into = [&](const PictureRead &found) {
+        const PictureRead &before = job.found;
+        same = found.identity == before.identity && found.size == before.size
+               && found.format == before.format;
+        if (!same)
+            return QImage();
+        if (result.kept)
+            return std::exchange(job.target, QImage());
+        return QImage(job.size,
+                      job.size == found.size ? found.format : QImage::Format_ARGB32_Premultiplied);
+    };
+    result.read = ReadPicture(job.list->PathOf(job.entry), buffer, into, &cancelled, account);
+    using Outcome = PictureResult::Outcome;
+    result.outcome = !result.read.pixels.isNull()       ? Outcome::Pixels
+                     : !same || !result.read.Readable() ? Outcome::Changed
+                                                        : Outcome::NotRead;
+    return result;
+}
+
+PictureResult Scale(PictureJob &job)
+{
+    PictureScaler::Scale(job.found.pixels, job.target);
+    PictureResult result;
+    result.entry = job.entry;
+    result.kind = job.kind;
+    result.outcome = PictureResult::Outcome::Pixels;
+    result.kept = true;
+    result.read = std::move(job.found);
+    result.read.pixels = std::move(job.target);
+    return result;
+}
+
+} // namespace
+
+struct PictureReader::Shared {
+    std::shared_ptr<MemoryAccount> account;
+    std::mutex mutex;
+    std::condition_variable work;   // a job, an entry to find, or the end
+    std::condition_variable handed; // a result, for the consumer waiting
+    std::deque<PictureJob> jobs;
+    std::shared_ptr<const Finding> finding;
+    int next = 0, end = 0; // the list's entries from next on are not begun
+    std::vector<PictureResult> results;
+    std::atomic<bool> anyResult = false; // results is not empty: read without the mutex
+    // A new generation drops what the one before it hands back.
+    quint64 generation = 0;
+    std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+    std::function<void(const PicturePath &)> beforeRead;
+    bool waiting = false; // the consumer waits for a result
+    bool told = false;    // the event loop is to tell of results
+    // The reader's, to tell of results through the event loop; none once the reader is gone.
+    QObject *context = nullptr;
+    PictureReader *reader = nullptr;
+    bool quit = false;
+
+    void Work(bool finds);
+    void HandBack(PictureResult result, quint64 since);
+};
+
+void PictureReader::Shared::Work(bool finds)
+{
+    // Kept from one file to the next: the thread lives as long as the reader.
+    ReadBuffer buffer;
+    std::unique_lock lock(mutex);
+    for (;;) {
+        work.wait(lock, [&] { return quit || !jobs.empty() || (finds && next < end); });
+        if (quit)
+            return;
+        const quint64 since = generation;
+        PictureResult result;
+        if (!jobs.empty()) {
+            PictureJob job = std::move(jobs.front());
+            jobs.pop_front();
+            const auto stop = cancelled;
+            const auto before = job.kind == PictureJob::Kind::Read ? beforeRead : nullptr;
+            lock.unlock();
+            if (before)
+                before(job.list->PathOf(job.entry));
+            result = job.kind == PictureJob::Kind::Scale ? Scale(job)
+                                                         : Read(job, buffer, *stop, account.get());
+        } else {
+            const std::shared_ptr<const Finding> now = finding;
+            const int entry = next++;
+            lock.unlock();
+            result = FindOne(*now, entry, buffer, account.get());
+        }
+        lock.lock();
+        HandBack(std::move(result), since);
+    }
+}
+
+// Under the mutex.
+void PictureReader::Shared::HandBack(PictureResult result, quint64 since)
+{
+    if (since != generation || quit)
+        return;
+    results.push_back(std::move(result));
+    anyResult.store(true, std::memory_order_release);
+    if (waiting) {
+        handed.notify_one();
+    } else if (!told) {
+        // Once for all the results that come before the consumer takes them.
+        told = true;
+        QMetaObject::invokeMethod(
+            context, [reader = reader] { reader->Tell(); }, Qt::QueuedConnection);
+    }
+}
+
+PictureReader::PictureReader(int threads, std::shared_ptr<MemoryAccount> account)
+    : m_threads(std::max(1, threads)), m_shared(std::make_shared<Shared>()),
+      m_context(std::make_unique<QObject>())
+{
+    m_shared->account = std::move(account);
+    m_shared->context = m_context.get();
+    m_shared->reader = this;
+    // The consumer's thread is one of them: a thread more would take its core.
+    const bool finds = m_threads > 1;
+    for (int i = 0; i < std::max(1, m_threads - 1); ++i)
+        std::thread([shared = m_shared, finds] { shared->Work(finds); }).detach();
+}
+
+PictureReader::~PictureReader()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->quit = true;
+        m_shared->context = nullptr;
+        m_shared->cancelled->store(true);
+        if (m_shared->finding)
+            m_shared->finding->stopPlain->store(true);
+        m_shared->jobs.clear();
+        m_shared->finding.reset();
+        m_shared->results.clear();
+    }
+    m_shared->work.notify_all();
+}
+
+void PictureReader::Tell()
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->told = false;
+    }
+    if (Arrived)
+        Arrived();
+}
+
+void PictureReader::Find(std::shared_ptr<const PictureList> list, PictureTarget keep,
+                         std::shared_ptr<std::atomic<bool>> stopPlain)
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->next = list->first;
+        m_shared->end = list->first + int(list->names.size());
+        m_shared->finding = std::make_shared<const Finding>(
+            Finding{std::move(list), std::move(keep), std::move(stopPlain)});
+    }
+    m_shared->work.notify_all();
+}
+
+bool PictureReader::Claim(int entry)
+{
+    std::lock_guard lock(m_shared->mutex);
+    if (entry < m_shared->next || entry >= m_shared->end)
+        return false;
+    // Entries passed over are not wanted any more.
+    m_shared->next = entry + 1;
+    return true;
+}
+
+PictureResult PictureReader::FindHere(int entry)
+{
+    std::shared_ptr<const Finding> finding;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        finding = m_shared->finding;
+    }
+    return FindOne(*finding, entry, m_buffer, m_shared->account.get());
+}
+
+void PictureReader::StopFinding()
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->next = m_shared->end;
+}
+
+void PictureReader::Submit(PictureJob job)
+{
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->jobs.push_back(std::move(job));
+    }
+    m_shared->work.notify_one();
+}
+
+std::vector<PictureResult> PictureReader::Results()
+{
+    std::vector<PictureResult> results;
+    // Asked for every cell a load makes: most often there is none, and no lock is needed.
+    if (!m_shared->anyResult.load(std::memory_order_acquire))
+        return results;
+    std::lock_guard lock(m_shared->mutex);
+    results.swap(m_shared->results);
+    m_shared->anyResult.store(false, std::memory_order_relaxed);
+    return results;
+}
+
+bool PictureReader::WaitForResults(std::chrono::steady_clock::time_point deadline)
+{
+    // A file's header comes within microseconds, sooner than a sleep and a wake-up take.
+    for (int spin = 0; spin < ResultSpins; ++spin) {
+        if (m_shared->anyResult.load(std::memory_order_acquire))
+            return true;
+        std::this_thread::yield();
+    }
+    std::unique_lock lock(m_shared->mutex);
+    const auto any = [this] { return !m_shared->results.empty(); };
+    m_shared->waiting = true;
+    bool handed = true;
+    if (deadline == std::chrono::steady_clock::time_point::max())
+        m_shared->handed.wait(lock, any);
+    else
+        handed = m_shared->handed.wait_until(lock, deadline, any);
+    m_shared->waiting = false;
+    return handed;
+}
+
+void PictureReader::Cancel()
+{
+    std::lock_guard lock(m_shared->mutex);
+    ++m_shared->generation;
+    m_shared->cancelled->store(true);
+    m_shared->cancelled = std::make_shared<std::atomic<bool>>(false);
+    if (m_shared->finding)
+        m_shared->finding->stopPlain->store(true);
+    m_shared->finding.reset();
+    m_shared->next = m_shared->end = 0;
+    m_shared->jobs.clear();
+    m_shared->results.clear();
+    m_shared->anyResult = false;
+}
+
+void PictureReader::SetBeforeRead(std::function<void(const PicturePath &path)> beforeRead)
+{
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->beforeRead = std::move(beforeRead);
+}
