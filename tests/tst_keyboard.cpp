@@ -27,6 +27,8 @@ namespace {
 // Three cells a row in a gallery 170 wide: slots at 10, 60 and 110, then 160 + 50 passes it.
 // The blank cell c takes no slot at the load, so d follows b.
 const QStringList Grid = {"a.bmp", "b.bmp", "c.bmp!", "d.bmp", "e.bmp", "f.bmp", "g.bmp", "h.bmp"};
+// A damaged first file: its blank cell lies over the top-left corner, in front of none.
+const QStringList BlankFirst = {"a.bmp!", "b.bmp", "c.bmp"};
 // Pictures 100 high make rows 115 apart: two rows and a bit to a screen of the gallery.
 const QStringList Tall = {"a.bmp@20x100", "b.bmp@20x100", "c.bmp@20x100", "d.bmp@20x100",
                           "e.bmp@20x100", "f.bmp@20x100", "g.bmp@20x100", "h.bmp@20x100",
@@ -92,6 +94,10 @@ void tst_Keyboard::frameMoves_data()
                                              << "b";
     QTest::newRow("Left stops at the first") << Grid << "Left"
                                              << "a";
+    QTest::newRow("the focus frames no blank cell, even the first one") << BlankFirst << ""
+                                                                        << "b";
+    QTest::newRow("Home goes to the first picture, past a blank cell") << BlankFirst << "Right Home"
+                                                                       << "b";
     QTest::newRow("Down keeps the column") << Grid << "Down"
                                            << "e";
     QTest::newRow("Down from the middle column") << Grid << "Right Down"

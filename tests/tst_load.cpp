@@ -1,6 +1,8 @@
 // The Load command: what a load makes of a folder, the status texts, and what Cancel, an
 // error of the dialog or a vanished folder leave alone.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -699,6 +701,8 @@ void tst_Load::changedFilePaintsBlank_data()
     QTest::newRow("replaced by what is not a picture") << "b.bmp!";
     QTest::newRow("replaced by a shorter file") << "shorter";
     QTest::newRow("overwritten by a picture of the same size and kind") << "overwritten";
+    // Only its change time tells: the size and the modification time are as the load saw them.
+    QTest::newRow("rewritten in place, its modification time put back") << "in place";
 }
 
 void tst_Load::changedFilePaintsBlank()
@@ -720,6 +724,13 @@ void tst_Load::changedFilePaintsBlank()
     const QString b = sandbox.PathOf("b.bmp");
     if (change == QLatin1String("overwritten")) {
         sandbox.Picture("b.bmp", {40, 30}, Qt::red);
+    } else if (change == QLatin1String("in place")) {
+        struct stat before {
+        };
+        QVERIFY(::stat(QFile::encodeName(b).constData(), &before) == 0);
+        sandbox.Picture("b.bmp", {40, 30}, Qt::red);
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(b).constData(), times, 0) == 0);
     } else if (change == QLatin1String("shorter")) {
         const QByteArray bytes = ReadAll(b);
         QVERIFY(QFile::remove(b));
@@ -789,10 +800,10 @@ void tst_Load::slowReadKeepsTheWindowResponsive()
         held = false;
     });
     const auto join = qScopeGuard([&release] { release.join(); });
-    QSignalSpy painted(form.Display, &TScrollBox::Painted);
+    GalleryPaintRecorder painted(form.Display);
     form.Display->viewport()->update();
-    QTRY_VERIFY(!painted.isEmpty());
-    QCOMPARE(painted.first().at(0).toBool(), false);
+    QTRY_VERIFY(painted.Any());
+    QVERIFY(!painted.LastComplete());
 
     // Meanwhile the window paints, with the background at b's place, and takes clicks.
     const auto centre = [&form](int i) { return form.Combos[i]->_Image->BoundsRect().center(); };
@@ -804,10 +815,12 @@ void tst_Load::slowReadKeepsTheWindowResponsive()
     QCOMPARE(QGuiApplication::clipboard()->text(), sandbox.PathOf("a.bmp"));
     QVERIFY(held);
 
-    // When the read ends, b's picture fills its place.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        form.Display->viewport()->grab().toImage().pixel(centre(1)) == colours[1].rgb(), 20000);
-    QCOMPARE(painted.last().at(0).toBool(), true);
+    // When the read ends, b's picture fills its place: the gallery repaints it by itself.
+    painted.Clear();
+    const QRect b = form.Combos[1]->_Image->BoundsRect();
+    QTRY_VERIFY_WITH_TIMEOUT(painted.PaintedComplete(b), 20000);
+    QVERIFY(!held);
+    QCOMPARE(form.Display->viewport()->grab().toImage().pixel(centre(1)), colours[1].rgb());
 }
 
 QTEST_MAIN(tst_Load)

@@ -92,6 +92,8 @@ private slots:
     void findsInOrder_data();
     void findsInOrder();
     void readsAgainOnlyTheSameFile();
+    void anyPartOfTheIdentityTells_data();
+    void anyPartOfTheIdentityTells();
     void resultsArriveThroughTheEventLoop();
     void cancelDropsEveryResult();
     void nothingWaitsOnAReadThatNeverEnds();
@@ -186,6 +188,46 @@ void tst_PictureReader::readsAgainOnlyTheSameFile()
     QCOMPARE(results.size(), size_t(1));
     QCOMPARE(results[0].outcome, PictureResult::Outcome::Changed);
     QVERIFY(results[0].read.pixels.isNull());
+}
+
+void tst_PictureReader::anyPartOfTheIdentityTells_data()
+{
+    QTest::addColumn<QString>("part"); // of the identity the load saw, changed alone
+
+    for (const char *part : {"none", "device", "inode", "size", "modified", "changed"})
+        QTest::newRow(part) << QString::fromLatin1(part);
+}
+
+// Each part alone tells another file, or another version of it: a file rewritten in place
+// with its times put back differs in its change time only, one put in its place by a rename
+// of a copy can differ in its inode only.
+void tst_PictureReader::anyPartOfTheIdentityTells()
+{
+    QFETCH(QString, part);
+    Sandbox sandbox;
+    sandbox.Picture("a.bmp", {40, 30}, Qt::red);
+    const auto list = ListOf(sandbox, {"a.bmp"});
+    PictureReader reader(2, nullptr);
+    reader.Find(list, KeepNone, std::make_shared<std::atomic<bool>>(false));
+    PictureRead found = TakeInOrder(reader, *list, {0}).at(0).read;
+    FileIdentity &seen = found.identity;
+    if (part == "device")
+        ++seen.device;
+    else if (part == "inode")
+        ++seen.inode;
+    else if (part == "size")
+        ++seen.size;
+    else if (part == "modified")
+        ++seen.modified;
+    else if (part == "changed")
+        ++seen.changed;
+    reader.Submit(ReadJob(list, 0, found));
+    std::vector<PictureResult> results;
+    while (results.empty() && reader.WaitForResults(std::chrono::steady_clock::now() + 10s))
+        results = reader.Results();
+    QCOMPARE(results.size(), size_t(1));
+    QCOMPARE(results[0].outcome,
+             part == "none" ? PictureResult::Outcome::Pixels : PictureResult::Outcome::Changed);
 }
 
 void tst_PictureReader::resultsArriveThroughTheEventLoop()

@@ -60,9 +60,9 @@ void tst_PictureScaler::areaAverage()
     QImage picture(source, QImage::Format_ARGB32);
     for (int y = 0; y < source.height(); ++y)
         for (int x = 0; x < source.width(); ++x)
-            picture.setPixel(x, y,
-                             qRgba(40 + 20 * x, 200 - 30 * y, 90,
-                                   x == clear.x() || y == clear.y() ? 0 : 255));
+            picture.setPixel(
+                x, y,
+                qRgba(40 + 20 * x, 200 - 30 * y, 90, x == clear.x() || y == clear.y() ? 0 : 255));
     QImage scaled(target, QImage::Format_ARGB32_Premultiplied);
     PictureScaler::Scale(picture, scaled);
     for (int Y = 0; Y < target.height(); ++Y) {
