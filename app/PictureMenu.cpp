@@ -1,15 +1,10 @@
 #include "app/PictureMenu.h"
 
 #include <QContextMenuEvent>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QProcess>
-#include <QUrl>
 
+#include "app/FolderShow.h"
 #include "app/Main.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/gallery/TImage.h"
@@ -21,13 +16,6 @@ bool IsMenuKey(const QKeyEvent &key)
 {
     return (key.key() == Qt::Key_Menu && key.modifiers() == Qt::NoModifier)
            || (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
-}
-
-void OpenFolder(const QString &folder)
-{
-    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {folder}))
-        ShowErrorBox(QStringLiteral("Unable to open ") + folder
-                     + QStringLiteral(": xdg-open could not be started"));
 }
 
 } // namespace
@@ -86,27 +74,4 @@ void PictureMenu::Run(TControl *picture, QPoint pos)
                 ShowInFolder(m_form.CellPath(*cell));
         }
     }
-}
-
-void ShowInFolder(const QString &path)
-{
-    const QString folder = QFileInfo(path).path();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        OpenFolder(folder);
-        return;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    // Not waited for: a file manager that starts slowly must not freeze the window.
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [folder](QDBusPendingCallWatcher *done) {
-                         if (done->isError())
-                             OpenFolder(folder);
-                         done->deleteLater();
-                     });
 }

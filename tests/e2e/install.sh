@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 
 prefix=$(mktemp -d)
 fixture=$(mktemp -d)
-trap 'kill "${APP_PID:-0}" 2>/dev/null || true; rm -rf "$prefix" "$fixture"' EXIT
+trap 'stop_vistaro; rm -rf "$prefix" "$fixture"' EXIT
 
 cmake --install "$(dirname "$VISTARO_BIN_DIR")" --prefix "$prefix" >/dev/null
 entry=$prefix/share/applications/vistaro.desktop
