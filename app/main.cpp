@@ -9,6 +9,7 @@
 
 #include "about/WzAboutD.h"
 #include "app/OpenPath.h"
+#include "app/PictureDrag.h"
 #include "app/PictureMenu.h"
 #include "platform/controls/Glyphs.h"
 #include "platform/forms/ErrorBox.h"
@@ -109,6 +110,7 @@ int main(int argc, char *argv[])
 
     TMainForm form;
     const PictureMenu menu(form);
+    LetPicturesBeDragged(form);
     AcceptDroppedPaths(form);
     CentreOnScreenWhenFramed(form);
     form.show();
