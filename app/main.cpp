@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "about/WzAboutD.h"
+#include "app/FolderReload.h"
 #include "app/OpenPath.h"
 #include "app/PictureDrag.h"
 #include "app/PictureMenu.h"
@@ -111,6 +112,7 @@ int main(int argc, char *argv[])
     TMainForm form;
     const PictureMenu menu(form);
     LetPicturesBeDragged(form);
+    LetFolderBeReloaded(form);
     AcceptDroppedPaths(form);
     CentreOnScreenWhenFramed(form);
     form.show();

@@ -270,6 +270,13 @@ void TScrollBox::ScrollToShow(const TControl *picture)
         bar->setValue(std::min(shown.top(), shown.bottom() + 1 - height));
 }
 
+void TScrollBox::ScrollTo(int top)
+{
+    // The range may not have caught up with a load yet.
+    UpdateRange();
+    verticalScrollBar()->setValue(top);
+}
+
 void TScrollBox::TellFocus()
 {
     if (!QAccessible::isActive() || !hasFocus() || !m_current)

@@ -41,6 +41,8 @@ public:
     void SetCurrent(TControl *picture);
     // Scrolls the least that brings a picture and its caption into view.
     void ScrollToShow(const TControl *picture);
+    // Scrolls to a position of the content, as far as the controls reach now.
+    void ScrollTo(int top);
 
     // The pictures, in gallery order, as a screen reader sees them, and the interface that
     // stands for one of them there (GalleryAccessible.cpp); the gallery deletes it when the
