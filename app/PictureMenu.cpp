@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 
 #include "app/FolderShow.h"
 #include "app/Main.h"
@@ -62,6 +63,8 @@ void PictureMenu::Run(TControl *picture, QPoint pos)
     QAction *copy = menu.addAction(QStringLiteral("&Copy path"));
     QAction *edit = menu.addAction(QStringLiteral("Open in &editor"));
     QAction *show = menu.addAction(QStringLiteral("Show in &folder"));
+    // The first item is the current one as the menu opens, so that a screen reader says it.
+    QTimer::singleShot(0, &menu, [&menu, copy] { menu.setActiveAction(copy); });
     QAction *chosen = menu.exec(pos);
     // The gallery cannot change while the menu is open: it takes every input.
     if (chosen == copy) {
