@@ -152,9 +152,7 @@ TMainForm::TMainForm(QWidget *parent)
     AboutBoxWZ1->VerNumber = "1.00a";
     AboutBoxWZ1->Years = "1995";
 
-    QFont windowFont = ClientArea->font();
-    windowFont.setPixelSize(16);
-    ClientArea->setFont(windowFont);
+    ClientArea->setFont(PixelFont(QLatin1String(NarrowSystemFamily), 16));
 
     LoadSpdBtn->setIcon(TwoImageIcon(QStringLiteral(":/pictures/load.xpm")));
     ClearSpdBtn->setIcon(TwoImageIcon(QStringLiteral(":/pictures/clear.xpm")));

@@ -87,6 +87,12 @@ bool TakeAsCopyOrLink(QDropEvent *event)
     return true;
 }
 
+bool IsDragEvent(const QEvent *event)
+{
+    return event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove
+           || event->type() == QEvent::Drop;
+}
+
 class DropTarget : public QObject
 {
 public:
@@ -97,6 +103,11 @@ protected:
     {
         if (watched != &m_form)
             return false;
+        // A picture of its own dropped back on the window would only load its folder again.
+        if (IsDragEvent(event) && static_cast<QDropEvent *>(event)->source()) {
+            event->ignore();
+            return true;
+        }
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {

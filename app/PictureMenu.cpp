@@ -1,15 +1,11 @@
 #include "app/PictureMenu.h"
 
 #include <QContextMenuEvent>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QProcess>
-#include <QUrl>
+#include <QTimer>
 
+#include "app/FolderShow.h"
 #include "app/Main.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/gallery/TImage.h"
@@ -21,13 +17,6 @@ bool IsMenuKey(const QKeyEvent &key)
 {
     return (key.key() == Qt::Key_Menu && key.modifiers() == Qt::NoModifier)
            || (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
-}
-
-void OpenFolder(const QString &folder)
-{
-    if (!QProcess::startDetached(QStringLiteral("xdg-open"), {folder}))
-        ShowErrorBox(QStringLiteral("Unable to open ") + folder
-                     + QStringLiteral(": xdg-open could not be started"));
 }
 
 } // namespace
@@ -74,6 +63,8 @@ void PictureMenu::Run(TControl *picture, QPoint pos)
     QAction *copy = menu.addAction(QStringLiteral("&Copy path"));
     QAction *edit = menu.addAction(QStringLiteral("Open in &editor"));
     QAction *show = menu.addAction(QStringLiteral("Show in &folder"));
+    // The first item is the current one as the menu opens, so that a screen reader says it.
+    QTimer::singleShot(0, &menu, [&menu, copy] { menu.setActiveAction(copy); });
     QAction *chosen = menu.exec(pos);
     // The gallery cannot change while the menu is open: it takes every input.
     if (chosen == copy) {
@@ -86,27 +77,4 @@ void PictureMenu::Run(TControl *picture, QPoint pos)
                 ShowInFolder(m_form.CellPath(*cell));
         }
     }
-}
-
-void ShowInFolder(const QString &path)
-{
-    const QString folder = QFileInfo(path).path();
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        OpenFolder(folder);
-        return;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"),
-        QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-    // Not waited for: a file manager that starts slowly must not freeze the window.
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [folder](QDBusPendingCallWatcher *done) {
-                         if (done->isError())
-                             OpenFolder(folder);
-                         done->deleteLater();
-                     });
 }

@@ -27,7 +27,3 @@ private:
 
     TMainForm &m_form;
 };
-
-// Shows a file in the desktop's file manager: selected there, through the FileManager1 service
-// of the session bus; where that fails, its folder opened with xdg-open.
-void ShowInFolder(const QString &path);

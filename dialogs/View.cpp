@@ -5,7 +5,9 @@
 
 #include "common/Shared.h"
 #include "dialogs/Help.h"
+#include "platform/controls/ComboAccessible.h"
 #include "platform/controls/Fonts.h"
+#include "platform/controls/QuietSelection.h"
 #include "platform/controls/TypingLimit.h"
 #include "platform/forms/Conversions.h"
 #include "platform/forms/ErrorBox.h"
@@ -25,6 +27,8 @@ qint16 ReadBox(const QComboBox *box)
 
 TViewDlg::TViewDlg(QWidget *parent) : QDialog(parent)
 {
+    // Before the boxes are made: a screen reader may ask for them as soon as they are.
+    UseComboAccessible();
     setupUi(this);
     setFont(PixelFont(QStringLiteral("MS Sans Serif"), 14, true));
     SetUpForm(*this,
@@ -39,6 +43,7 @@ TViewDlg::TViewDlg(QWidget *parent) : QDialog(parent)
         // focus; the label before it says only "Height" or "Width", in both groups.
         box->setAccessibleName(box->toolTip());
         box->lineEdit()->setAccessibleName(box->toolTip());
+        QuietSelection(box);
     }
 
     ConnectGuarded(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });

@@ -3,7 +3,7 @@
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 
 pictures=$(mktemp -d)
-trap 'kill "${APP_PID:-0}" 2>/dev/null || true; rm -rf "$pictures"' EXIT
+trap 'stop_vistaro; rm -rf "$pictures"' EXIT
 
 # Writes the bitmap $1 of $2 x $2 pixels in the pattern $3, the same on every run.
 pattern_bmp() {
@@ -43,7 +43,7 @@ shoot() {
 # A window manager, so that the windows wear the frames and captions they have on a desktop.
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
-trap 'kill "${APP_PID:-0}" "$wm_pid" 2>/dev/null || true; rm -rf "$pictures"' EXIT
+trap 'stop_vistaro; kill "$wm_pid" 2>/dev/null || true; rm -rf "$pictures"' EXIT
 for _ in $(seq 1 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1

@@ -5,20 +5,26 @@
 #include <QFileInfo>
 #include <QStringList>
 
+// A shell script of body, made executable.
+inline QString WriteScript(const QString &path, const QByteArray &body)
+{
+    QFile file(path);
+    if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write("#!/bin/sh\n" + body + '\n');
+    file.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 // A stand-in editor: a script that records its current directory and its arguments, each
 // ended by a zero byte, into the file out. It writes that file whole at the end, so a reader
 // never sees half of it.
 inline QString WriteRecorder(const QString &path, const QString &out)
 {
-    QFile file(path);
-    if (!QDir().mkpath(QFileInfo(path).path()) || !file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
     const QByteArray to = out.toUtf8();
-    file.write("#!/bin/sh\n{ printf '%s\\0' \"$(pwd -P)\" \"$@\"; } > '" + to + ".part' && mv '"
-               + to + ".part' '" + to + "'\n");
-    file.close();
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
+    return WriteScript(path, "{ printf '%s\\0' \"$(pwd -P)\" \"$@\"; } > '" + to + ".part' && mv '"
+                                 + to + ".part' '" + to + "'");
 }
 
 // What the recorder wrote: its current directory, then its arguments.

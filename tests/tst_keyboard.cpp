@@ -1,5 +1,5 @@
 // Using the program without a mouse: the focus frame that the arrow keys, Home, End and the
-// page keys move over the gallery's pictures, Space and Enter on the framed picture, the
+// page keys move over the gallery's pictures, Space, Ctrl+C and Enter on the framed picture, the
 // main window's shortcuts wherever the focus is, and the dialogs' accelerators.
 
 #include <QClipboard>
@@ -68,7 +68,8 @@ private slots:
     void frameShowsWithTheFocus();
     void pressPutsTheFrameThere();
     void reloadFramesTheFirstPicture();
-    void spaceCopies();
+    void copyKeys_data();
+    void copyKeys();
     void enterCopiesThenStartsTheEditor();
     void shortcutsWhereverTheFocusIs_data();
     void shortcutsWhereverTheFocusIs();
@@ -248,16 +249,37 @@ void tst_Keyboard::reloadFramesTheFirstPicture()
     QCOMPARE(CaptionOf(form.Display->Current()), QStringLiteral("a"));
 }
 
-void tst_Keyboard::spaceCopies()
+void tst_Keyboard::copyKeys_data()
 {
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<bool>("copies");
+
+    QTest::newRow("Space copies") << QKeySequence(Qt::Key_Space) << true;
+    QTest::newRow("Ctrl+C copies") << QKeySequence(Qt::CTRL | Qt::Key_C) << true;
+    QTest::newRow("C alone: nothing") << QKeySequence(Qt::Key_C) << false;
+    QTest::newRow("Ctrl+Ins, File Copy: nothing")
+        << QKeySequence(Qt::CTRL | Qt::Key_Insert) << false;
+}
+
+void tst_Keyboard::copyKeys()
+{
+    QFETCH(QKeySequence, key);
+    QFETCH(bool, copies);
     Sandbox box;
     TMainForm form;
     LoadFocused(form, box, Grid);
+    const QString out = box.PathOf(QStringLiteral("argv"));
+    EditorName = WriteRecorder(box.PathOf(QStringLiteral("tools/rec")), out);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    const QString status = form.Loading->text();
     Press(form.Display, QStringLiteral("Right Right"));
-    QTest::keyClick(form.Display, Qt::Key_Space);
-    QCOMPARE(QGuiApplication::clipboard()->text(), box.PathOf(QStringLiteral("d.bmp")));
-    QCOMPARE(form.Loading->text(), QStringLiteral("Copied to clipboard"));
+    QTest::keySequence(form.Display, key);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             copies ? box.PathOf(QStringLiteral("d.bmp")) : QStringLiteral("before"));
+    QCOMPARE(form.Loading->text(), copies ? QStringLiteral("Copied to clipboard") : status);
+    // What a click does, no more: the editor is not started.
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(out));
 }
 
 void tst_Keyboard::enterCopiesThenStartsTheEditor()

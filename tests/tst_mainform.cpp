@@ -34,6 +34,8 @@ private slots:
     void toolButton();
     void toolBar();
     void statusPanelCoversTheToolBar();
+    void statusPanelShowsWhole_data();
+    void statusPanelShowsWhole();
     void smallestSize();
     void relayoutShowsAdjusting();
     void captions_data();
@@ -159,6 +161,39 @@ void tst_MainForm::statusPanelCoversTheToolBar()
             through += shown.pixelColor(x, y) != background;
     }
     QCOMPARE(through, 0);
+}
+
+void tst_MainForm::statusPanelShowsWhole_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a count of five digits, bitmaps") << " 99999 [.bmp] Loaded";
+    QTest::newRow("a count of five digits, icons") << " 99999 [.ico] Loaded";
+    QTest::newRow("re-laying out") << " Adjusting Position";
+    QTest::newRow("the notice") << "Copied to clipboard";
+}
+
+void tst_MainForm::statusPanelShowsWhole()
+{
+    QFETCH(QString, text);
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Loading->setText(text);
+    QCOMPARE(form.Loading->width(), 167);
+    // A label with a frame starts its text half an "x" inside it.
+    const QFontMetrics metrics(form.Loading->font());
+    const int indent = form.Loading->indent() >= 0 ? form.Loading->indent()
+                       : form.Loading->frameWidth() > 0
+                           ? metrics.horizontalAdvance(QLatin1Char('x')) / 2
+                           : 0;
+    const int room = form.Loading->contentsRect().width() - 2 * form.Loading->margin() - indent;
+    QVERIFY2(metrics.horizontalAdvance(text) <= room,
+             qPrintable(QStringLiteral("%1 needs %2 pixels of %3 in %4")
+                            .arg(text)
+                            .arg(metrics.horizontalAdvance(text))
+                            .arg(room)
+                            .arg(QFontInfo(form.Loading->font()).family())));
 }
 
 void tst_MainForm::smallestSize()

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QMenu>
+#include <QMessageBox>
 #include <QtTest>
 
 #include "Driver.h"
@@ -217,27 +218,69 @@ void tst_PictureMenu::showInFolder_data()
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("fileManager");
+    // What xdg-mime names as the default for folders.
+    QTest::addColumn<QString>("folderDefault");
+    // The stand-in xdg-open: "records" its arguments, "fails" with status 3, or is "missing".
+    QTest::addColumn<QString>("xdgOpen");
+    QTest::addColumn<bool>("opened");
 
-    QTest::newRow("right click, a file manager on the bus") << "right click" << true;
-    QTest::newRow("Shift+F10, a file manager on the bus") << "Shift+F10" << true;
-    QTest::newRow("Menu key, none: xdg-open on the folder") << "Menu key" << false;
+    QTest::newRow("right click, a file manager on the bus")
+        << "right click" << true << "vistaro.desktop"
+        << "records" << false;
+    QTest::newRow("Shift+F10, a file manager on the bus") << "Shift+F10" << true << ""
+                                                          << "records" << false;
+    QTest::newRow("Menu key, none: xdg-open on the folder") << "Menu key" << false << ""
+                                                            << "records" << true;
+    QTest::newRow("none, another program's folders: xdg-open")
+        << "Menu key" << false << "org.example.Files.desktop"
+        << "records" << true;
+    QTest::newRow("none, folders are ours: the error box, no xdg-open")
+        << "Menu key" << false << "vistaro.desktop"
+        << "records" << false;
+    QTest::newRow("none, xdg-open fails: the error box") << "Menu key" << false << ""
+                                                         << "fails" << false;
+    QTest::newRow("none, no xdg-open: the error box") << "Menu key" << false << ""
+                                                      << "missing" << false;
 }
 
 void tst_PictureMenu::showInFolder()
 {
     QFETCH(QString, how);
     QFETCH(bool, fileManager);
+    QFETCH(QString, folderDefault);
+    QFETCH(QString, xdgOpen);
+    QFETCH(bool, opened);
     if (!QDBusConnection::sessionBus().isConnected())
         QSKIP("no session bus: run under dbus-run-session, as CTest does");
+    QGuiApplication::setDesktopFileName(QStringLiteral("vistaro"));
     const Sandbox box;
     TMainForm form;
     const PictureMenu menu(form);
     LoadFocused(form, box, {"a.bmp", "My b.bmp"});
+    const QString bin = box.PathOf(QStringLiteral("bin"));
     const QString out = box.PathOf(QStringLiteral("opened"));
-    const PathPrefix path(QFileInfo(WriteRecorder(box.PathOf("bin/xdg-open"), out)).path());
+    if (xdgOpen == QLatin1String("records"))
+        WriteRecorder(bin + QStringLiteral("/xdg-open"), out);
+    else if (xdgOpen == QLatin1String("fails"))
+        WriteScript(bin + QStringLiteral("/xdg-open"), "touch '" + out.toUtf8() + "'; exit 3");
+    WriteScript(bin + QStringLiteral("/xdg-mime"), "echo '" + folderDefault.toUtf8() + "'");
+    // Without xdg-open, the stand-ins' folder is all there is on PATH.
+    const PathPrefix path(bin);
+    if (xdgOpen == QLatin1String("missing"))
+        qputenv("PATH", QFile::encodeName(bin));
     std::unique_ptr<FakeFileManager> manager;
     if (fileManager)
         manager = std::make_unique<FakeFileManager>();
+    // Any message box is answered, so that one where none belongs fails the test, not hangs it.
+    QString error;
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, &boxes, [&error] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            error = box->windowTitle() + QLatin1Char('|') + box->text();
+            box->accept();
+        }
+    });
+    boxes.start(10);
 
     const PopupWatch watch{Qt::Key_F};
     OpenOnSecond(form, how);
@@ -247,9 +290,19 @@ void tst_PictureMenu::showInFolder()
                      QStringList{QUrl::fromLocalFile(box.PathOf("My b.bmp")).toString()});
         QTest::qWait(200);
         QVERIFY(!QFile::exists(out));
-    } else {
+        QCOMPARE(error, QString());
+    } else if (opened) {
         QTRY_VERIFY(QFile::exists(out));
         QCOMPARE(Recorded(out).mid(1), QStringList{box.Path()});
+        QTest::qWait(200);
+        QCOMPARE(error, QString());
+    } else {
+        QTRY_VERIFY(!error.isEmpty());
+        QCOMPARE(error, QStringLiteral("Vistaro|No file manager could show the folder ")
+                            + box.Path() + QLatin1Char('.'));
+        // A second gallery is never started, not even by way of xdg-open.
+        if (!folderDefault.isEmpty())
+            QVERIFY(!QFile::exists(out));
     }
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }

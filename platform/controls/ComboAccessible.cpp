@@ -85,9 +85,9 @@ private:
 
 QAccessibleInterface *ComboAccessibleFactory(const QString &className, QObject *object)
 {
-    if ((className == QLatin1String("TDriveComboBox")
-         || className == QLatin1String("TFilterComboBox"))
-        && object && object->isWidgetType())
+    // Asked for each class up the line, so that every combo box gets this one, Qt's own in
+    // the file dialog too, which are then named by their labels, not by what they show.
+    if (className == QLatin1String("QComboBox") && qobject_cast<QComboBox *>(object))
         return new ComboAccessible(static_cast<QComboBox *>(object));
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -101,6 +102,24 @@ void TDirectoryListBox::keyPressEvent(QKeyEvent *event)
         return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+void TDirectoryListBox::focusInEvent(QFocusEvent *event)
+{
+    QListWidget::focusInEvent(event);
+    // Qt tells a screen reader of the list's own focus once this returns, and of a line only
+    // when the current one changes: the folder the list is at must come after it, or the
+    // reader hears a list and no folder.
+    QMetaObject::invokeMethod(this, &TDirectoryListBox::TellCurrentLine, Qt::QueuedConnection);
+}
+
+void TDirectoryListBox::TellCurrentLine()
+{
+    if (!QAccessible::isActive() || !hasFocus() || currentRow() < 0)
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(currentRow());
+    QAccessible::updateAccessibility(&event);
 }
 
 void TDirectoryListBox::Rebuild()

@@ -38,9 +38,11 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     void Rebuild();
+    void TellCurrentLine();
 
     QString m_directory;
     TFileListBox *m_fileList = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -178,6 +179,7 @@ void TScrollBox::mousePressEvent(QMouseEvent *event)
         return;
     TControl *at = ControlAt(event->position().toPoint());
     m_pressed = at && at->OnClick ? at : nullptr;
+    m_pressedAt = event->position().toPoint();
     // No scrolling here: the release must land on the picture pressed.
     if (m_pressed)
         SetCurrent(m_pressed);
@@ -204,7 +206,13 @@ void TScrollBox::mouseDoubleClickEvent(QMouseEvent *event)
 
 void TScrollBox::mouseMoveEvent(QMouseEvent *event)
 {
-    UpdateCursor(event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
+    if (m_pressed && (event->buttons() & Qt::LeftButton)
+        && (pos - m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+        emit DragStarted(std::exchange(m_pressed, nullptr));
+        return;
+    }
+    UpdateCursor(pos);
 }
 
 void TScrollBox::leaveEvent(QEvent *)
@@ -262,6 +270,13 @@ void TScrollBox::ScrollToShow(const TControl *picture)
         bar->setValue(std::min(shown.top(), shown.bottom() + 1 - height));
 }
 
+void TScrollBox::ScrollTo(int top)
+{
+    // The range may not have caught up with a load yet.
+    UpdateRange();
+    verticalScrollBar()->setValue(top);
+}
+
 void TScrollBox::TellFocus()
 {
     if (!QAccessible::isActive() || !hasFocus() || !m_current)
@@ -301,6 +316,13 @@ void TScrollBox::keyPressEvent(QKeyEvent *event)
     case Qt::Key_End:
         step = PictureStep::Last;
         break;
+    case Qt::Key_C:
+        // Ctrl+C copies, as a click does; the letter alone does nothing.
+        if (event->modifiers() != Qt::ControlModifier) {
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+        }
+        [[fallthrough]];
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter: {
@@ -310,7 +332,8 @@ void TScrollBox::keyPressEvent(QKeyEvent *event)
         // Enter does what a double click does: the click comes first.
         TControl *picture = m_current;
         picture->OnClick(picture);
-        if (event->key() != Qt::Key_Space && picture->OnDblClick)
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && picture->OnDblClick)
             picture->OnDblClick(picture);
         return;
     }

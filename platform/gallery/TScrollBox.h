@@ -15,8 +15,9 @@ QAccessibleInterface *GalleryAccessibleFactory(const QString &className, QObject
 // front), and routes the mouse to the topmost control that catches it. It owns
 // none of them. Its vertical range follows the lowest control; it never scrolls sideways.
 // With the focus, a frame marks one picture (a control with a click handler): the arrow keys,
-// Home, End, Page Up and Page Down move it, Space clicks the picture and Enter clicks and
-// double-clicks it, as a double click does; a press of the mouse on a picture puts the frame there.
+// Home, End, Page Up and Page Down move it, Space and Ctrl+C click the picture and Enter clicks
+// and double-clicks it, as a double click does; a press of the mouse on a picture puts the frame
+// there. A picture pressed and moved past the platform's drag distance is dragged, not clicked.
 class TScrollBox : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -40,6 +41,8 @@ public:
     void SetCurrent(TControl *picture);
     // Scrolls the least that brings a picture and its caption into view.
     void ScrollToShow(const TControl *picture);
+    // Scrolls to a position of the content, as far as the controls reach now.
+    void ScrollTo(int top);
 
     // The pictures, in gallery order, as a screen reader sees them, and the interface that
     // stands for one of them there (GalleryAccessible.cpp); the gallery deletes it when the
@@ -48,6 +51,8 @@ public:
     QAccessibleInterface *AccessibleItem(TControl *picture);
 
 signals:
+    // A picture was pressed and moved far enough to be dragged: its release is no click.
+    void DragStarted(TControl *picture);
     // After each paint: complete when every control in the exposed area was drawn with its
     // real pixels, none left for later.
     void Painted(bool complete);
@@ -80,6 +85,7 @@ private:
     std::vector<TControl *> m_controls;
     std::vector<const TControl *> m_shown; // kept from one paint to the next: no allocation
     TControl *m_pressed = nullptr;
+    QPoint m_pressedAt;
     TControl *m_current = nullptr;
     std::unordered_map<const TControl *, QAccessible::Id> m_accessibleItems;
     bool m_changePending = false;

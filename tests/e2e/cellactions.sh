@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 
 tmp=$(mktemp -d)
-trap 'kill "${APP_PID:-0}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+trap 'stop_vistaro; rm -rf "$tmp"' EXIT
 
 
 # The stand-in editor $1: records its current directory and arguments, one a line, into $2.

@@ -4,7 +4,7 @@ source "$(dirname "$0")/lib.sh"
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm_pid=$!
-trap 'kill "${APP_PID:-0}" "$wm_pid" 2>/dev/null || true' EXIT
+trap 'stop_vistaro; kill "$wm_pid" 2>/dev/null || true' EXIT
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 poll 100 wm_ready || fail "no window manager"
 

@@ -1,11 +1,12 @@
 # An install into a temporary prefix: the desktop entry and the AppStream file pass their
-# validators, the icon theme holds every size, and the program that the entry starts loads a
-# folder and copies a picture's path with a click, and with the keyboard.
+# validators, the icon theme holds every size, the manual page reads without a warning, and
+# the program that the entry starts loads a folder and copies a picture's path with a click,
+# and with the keyboard.
 source "$(dirname "$0")/lib.sh"
 
 prefix=$(mktemp -d)
 fixture=$(mktemp -d)
-trap 'kill "${APP_PID:-0}" 2>/dev/null || true; rm -rf "$prefix" "$fixture"' EXIT
+trap 'stop_vistaro; rm -rf "$prefix" "$fixture"' EXIT
 
 cmake --install "$(dirname "$VISTARO_BIN_DIR")" --prefix "$prefix" >/dev/null
 entry=$prefix/share/applications/vistaro.desktop
@@ -18,6 +19,10 @@ rm -rf "$prefix/package"
 for size in 16x16 32x32 48x48 64x64 128x128 256x256 scalable; do
   ls "$prefix/share/icons/hicolor/$size/apps/vistaro."* >/dev/null 2>&1 || fail "no $size icon"
 done
+page=$prefix/share/man/man1/vistaro.1
+[ -f "$page" ] || fail "no manual page at $page"
+warnings=$(manual_page_warnings "$page")
+[ -z "$warnings" ] || fail "the manual page warns: $warnings"
 grep -qx 'Categories=Graphics;Viewer;' "$entry" || fail "the entry's categories"
 grep -qx "Exec=$prefix/bin/vistaro %F" "$entry" || fail "the entry starts '$(grep ^Exec= "$entry")'"
 program=$prefix/bin/vistaro

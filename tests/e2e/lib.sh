@@ -58,6 +58,18 @@ window_size() {
   xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}'
 }
 
+# What the manual page $1 warns of as man renders it, and as groff checks every warning.
+manual_page_warnings() {
+  MANWIDTH=80 man --warnings -l "$1" 2>&1 >/dev/null
+  groff -ww -man -z "$1" 2>&1
+}
+
+# Ends the program started by start_vistaro, if any: with no APP_PID, kill would be told 0,
+# which is the whole process group, the test runner with it.
+stop_vistaro() {
+  [ -z "${APP_PID:-}" ] || kill "$APP_PID" 2>/dev/null || true
+}
+
 app_ended() { ! kill -0 "$APP_PID" 2>/dev/null; }
 
 # The top edge of window $1's gallery, in the window's coordinates: below the menu bar, the

@@ -3,7 +3,7 @@
 source "$(dirname "$0")/lib.sh"
 
 fixture=$(mktemp -d)
-trap 'kill "${APP_PID:-0}" 2>/dev/null || true; rm -rf "$fixture"' EXIT
+trap 'stop_vistaro; rm -rf "$fixture"' EXIT
 
 for name in pic10.bmp pic9.bmp Pic2.bmp; do make_bmp "$fixture/$name"; done
 

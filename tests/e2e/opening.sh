@@ -1,12 +1,13 @@
 # The installed program opened from outside: a folder and a picture on its command line, a
 # path that names nothing (the error box, then the program as without one), several paths,
 # the installed desktop entry launched with a picture as a file manager's "Open With" does,
-# and a picture's menu by the keyboard. --help and --version answer without a display.
+# and a picture's menu by the keyboard. --help, --version and a mistyped option answer
+# without a display.
 source "$(dirname "$0")/lib.sh"
 
 prefix=$(mktemp -d)
 tmp=$(mktemp -d)
-trap 'kill "${APP_PID:-0}" 2>/dev/null || true; rm -rf "$prefix" "$tmp"' EXIT
+trap 'stop_vistaro; rm -rf "$prefix" "$tmp"' EXIT
 cmake --install "$(dirname "$VISTARO_BIN_DIR")" --prefix "$prefix" >/dev/null
 program=$prefix/bin/vistaro
 entry=$prefix/share/applications/vistaro.desktop
@@ -44,9 +45,25 @@ make_ico() {
   } >"$1"
 }
 
-env -u DISPLAY "$program" --help | grep -q '^Usage: .*vistaro \[options\] \[PATH\]' ||
-  fail "--help without a display"
-[ "$(env -u DISPLAY "$program" --version)" = "Vistaro 1.00a" ] || fail "--version"
+# Named vistaro whatever path it was started by.
+env -u DISPLAY "$program" --help | grep -qx 'Usage: vistaro \[options\] \[PATH\]' ||
+  fail "--help without a display: '$(env -u DISPLAY "$program" --help | head -n 1)'"
+version=$(env -u DISPLAY "$program" --version)
+[ "$(head -n 2 <<<"$version")" = "$(printf 'Vistaro 1.00a\nCopyright (C) 2026 Fictional Pixel Works')" ] ||
+  fail "--version begins '$(head -n 2 <<<"$version")'"
+grep -qx 'License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.' <<<"$version" ||
+  fail "--version names no licence"
+[ "$(tail -n 1 <<<"$version")" = "There is NO WARRANTY, to the extent permitted by law." ] ||
+  fail "--version ends '$(tail -n 1 <<<"$version")'"
+# A mistyped option: the hint on standard error and status 1, with a display or without.
+for display in "" "$DISPLAY"; do
+  rc=0
+  DISPLAY=$display timeout 10 "$program" --foo >"$tmp/out" 2>"$tmp/err" || rc=$?
+  [ "$rc" -eq 1 ] || fail "--foo with DISPLAY='$display' ended with $rc"
+  [ ! -s "$tmp/out" ] || fail "--foo printed '$(cat "$tmp/out")' on standard output"
+  [ "$(cat "$tmp/err")" = "$(printf "vistaro: unknown option '--foo'\nTry 'vistaro --help' for more information.")" ] ||
+    fail "--foo with DISPLAY='$display' said '$(cat "$tmp/err")'"
+done
 
 mkdir -p "$tmp/icons" "$tmp/many" "$tmp/other" "$tmp/bin"
 make_ico "$tmp/icons/star.ico"
@@ -114,7 +131,8 @@ poll 100 test -e "$tmp/opened" || fail "Menu, F opened no folder"
 quit
 
 # The installed entry, launched with a picture as a file manager's "Open With" does.
-grep -qx 'MimeType=image/bmp;image/x-bmp;image/x-ms-bmp;image/vnd.microsoft.icon;image/x-icon;inode/directory;' \
+# Folders are left to the file manager.
+grep -qx 'MimeType=image/bmp;image/x-bmp;image/x-ms-bmp;image/vnd.microsoft.icon;image/x-icon;' \
   "$entry" || fail "the entry's types"
 gio launch "$entry" "$tmp/other/x.bmp" 2>/dev/null
 win=$(wait_window Vistaro)

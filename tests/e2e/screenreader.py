@@ -19,6 +19,7 @@ from gi.repository import GLib  # noqa: E402
 EVENTS = [
     "object:state-changed:focused",
     "object:state-changed:showing",
+    "object:text-selection-changed",
 ]
 
 
@@ -191,6 +192,25 @@ def expect_focus(heard, name, when):
         fail("%s list item '%s' does not say it has the focus" % (when, name))
 
 
+def expect_focused(heard, role, name, when):
+    focused = heard.focused()
+    if focused is None or focused.getRole() != role or focused.name != name:
+        fail("%s the reader was told of %s, expected %s '%s'"
+             % (when, describe(focused), pyatspi.Atspi.role_get_name(role), name))
+
+
+def unselected_on_focus(heard):
+    """The names of the objects whose text selection changed while the reader was on them:
+    what Orca answers with "Text unselected"."""
+    focus, changed = None, []
+    for kind, _, detail, said in heard.events:
+        if kind == "object:state-changed:focused" and detail == 1:
+            focus = said[1]
+        elif kind == "object:text-selection-changed" and said[1] == focus:
+            changed.append(focus)
+    return changed
+
+
 def expect_notice(heard, text, when):
     shown = heard.shown(pyatspi.ROLE_NOTIFICATION)
     if text not in shown:
@@ -226,8 +246,17 @@ def run(vistaro, heard, folder):
     said = sorted((label_or_name(box), combo_value(box)) for box in boxes)
     if said != [("Drive", "/"), ("File type", "Bitmaps")]:
         fail("the load dialog's boxes are %s" % said)
+    # The folder list names the folder it is at as it gets the focus.
+    heard.clear()
+    load = vistaro.wait_window("Select Load Path")
+    vistaro.keys(load, "Tab", "Tab", "Tab")
+    expect_focused(heard, pyatspi.ROLE_LIST_ITEM, os.path.basename(folder),
+                   "as the folder list got the focus")
+    vistaro.keys(load, "Escape")
+    vistaro.wait_gone("Select Load Path")
 
     # The end of a load reaches the reader as it appears.
+    vistaro.keys(main, "F3")
     heard.clear()
     vistaro.keys(vistaro.wait_window("Select Load Path"), "Return")
     vistaro.wait_gone("Select Load Path")
@@ -241,6 +270,13 @@ def run(vistaro, heard, folder):
     heard.clear()
     vistaro.keys(main, "Right")
     expect_focus(heard, "p001", "after Right")
+
+    # The picture's menu says its first item as it opens.
+    heard.clear()
+    vistaro.keys(main, "Menu")
+    expect_focused(heard, pyatspi.ROLE_MENU_ITEM, "Copy path", "as the picture's menu opened")
+    vistaro.keys(main, "Escape")
+    heard.settle()
 
     # Space copies, and the notice is heard.
     heard.clear()
@@ -257,6 +293,24 @@ def run(vistaro, heard, folder):
     vistaro.wait_gone("Viewing Parameters")
     heard.settle()
     expect_focus(heard, "p001", "back from the viewing parameters")
+
+    # In manual mode, the viewing parameters' boxes say their names and values as the focus
+    # moves over them, and no "Text unselected" comes with each move.
+    vistaro.keys(main, "alt+v")
+    view = vistaro.wait_window("Viewing Parameters")
+    vistaro.keys(view, "Tab", "Tab", "Tab", "space", "Tab", "Tab", "Tab")
+    heard.clear()
+    for name, value in [("Height of Image", "40"), ("Width of Image", "40"),
+                        ("Top Offset of Image from Cell", "15")]:
+        vistaro.keys(view, "Tab")
+        expect_focused(heard, pyatspi.ROLE_COMBO_BOX, name, "on the viewing parameters' box")
+        if combo_value(heard.focused()) != value:
+            fail("the box '%s' says its value is '%s'" % (name, combo_value(heard.focused())))
+    if unselected_on_focus(heard):
+        fail("text was unselected under the reader in %s" % unselected_on_focus(heard))
+    vistaro.keys(view, "Escape")
+    vistaro.wait_gone("Viewing Parameters")
+    heard.settle()
 
     # Enter copies as a click does, then fails to start the editor: back from the error box,
     # the framed picture has the focus again.

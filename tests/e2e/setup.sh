@@ -4,7 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 
 tmp=$(mktemp -d)
-trap 'kill "${APP_PID:-0}" 2>/dev/null || true; rm -rf "$tmp"' EXIT
+trap 'stop_vistaro; rm -rf "$tmp"' EXIT
 
 # Opens the setup box from the menu bar and prints its id.
 open_setup() {

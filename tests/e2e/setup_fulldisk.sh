@@ -9,7 +9,7 @@ mkdir "$disk"
 # Room for the program and its settings file, and little more.
 size=$(($(stat -c %s "$VISTARO") / 1024 + 1024))k
 mount -t tmpfs -o "size=$size" tmpfs "$disk" || { echo "setup_fulldisk: skipped, no tmpfs"; exit 77; }
-trap 'kill "${APP_PID:-0}" 2>/dev/null || true; umount -l "$disk"; rm -rf "$tmp"' EXIT
+trap 'stop_vistaro; umount -l "$disk"; rm -rf "$tmp"' EXIT
 
 ini=$disk/vistaro.Ini
 cp "$VISTARO" "$disk/vistaro"
