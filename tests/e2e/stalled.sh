@@ -2,7 +2,7 @@
 # still takes every command, Clear empties the gallery, and Exit ends the program, at once.
 source "$(dirname "$0")/lib.sh"
 fixture=$(mktemp -d)
-trap 'kill -9 "${APP_PID:-0}" 2>/dev/null || true; rm -rf "$fixture"' EXIT
+trap 'stop_vistaro; rm -rf "$fixture"' EXIT
 for i in $(seq -w 1 16); do make_bmp "$fixture/p$i.bmp"; done
 # Five of the first screen's files hold their pixels: their headers come, the rest never.
 for i in 02 05 08 11 14; do mv "$fixture/p$i.bmp" "$fixture/p$i-stall.bmp"; done
@@ -36,7 +36,8 @@ sleep 0.5
 [ "$(clipboard)" = marker ] || fail "a click after Clear copied '$(clipboard)'"
 
 # Loaded again, then Exit ends the program though its reads still hang.
-kill -9 "$APP_PID"
+stop_vistaro
+poll 20 app_ended || fail "the program did not end when told to"
 start_vistaro "$VISTARO" "$fixture"
 win=$(wait_window Vistaro)
 xdotool windowfocus --sync "$win" key alt+x
