@@ -9,7 +9,7 @@ qint64 MemoryAccount::PictureLimit() const
     return std::max(BeyondBudget, m_arena ? m_arena->Capacity() / 4 : 0);
 }
 
-template <typename Made, typename Make> Made MemoryAccount::Take(const Make &make, int own)
+template <typename Made, typename Make> Made MemoryAccount::Reserve(const Make &make, int own)
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
@@ -25,12 +25,12 @@ template <typename Made, typename Make> Made MemoryAccount::Take(const Make &mak
 
 QImage MemoryAccount::NewPicture(QSize size, QImage::Format format, int own)
 {
-    return Take<QImage>([&] { return m_arena->NewPicture(size, format); }, own);
+    return Reserve<QImage>([&] { return m_arena->NewPicture(size, format); }, own);
 }
 
 std::shared_ptr<char> MemoryAccount::NewBytes(qint64 bytes, int own)
 {
-    return Take<std::shared_ptr<char>>([&] { return m_arena->NewBytes(bytes); }, own);
+    return Reserve<std::shared_ptr<char>>([&] { return m_arena->NewBytes(bytes); }, own);
 }
 
 void MemoryAccount::Release(int count)

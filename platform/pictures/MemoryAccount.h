@@ -43,7 +43,7 @@ public:
     void Release(int count);
 
 private:
-    template <typename Made, typename Make> Made Take(const Make &make, int own);
+    template <typename Made, typename Make> Made Reserve(const Make &make, int own);
 
     const std::shared_ptr<PictureArena> m_arena;
     std::mutex m_mutex;

@@ -63,7 +63,7 @@ qint64 PictureArena::Used() const
     return m_used;
 }
 
-qint64 PictureArena::Take(qint64 bytes, qint64 leave)
+qint64 PictureArena::Reserve(qint64 bytes, qint64 leave)
 {
     std::lock_guard lock(m_mutex);
     if (m_used + bytes > m_capacity - leave)
@@ -82,7 +82,7 @@ qint64 PictureArena::Take(qint64 bytes, qint64 leave)
     return -1;
 }
 
-void PictureArena::Give(qint64 offset, qint64 bytes)
+void PictureArena::Release(qint64 offset, qint64 bytes)
 {
     std::lock_guard lock(m_mutex);
     m_used -= bytes;
@@ -114,7 +114,7 @@ QImage PictureArena::NewPicture(QSize size, QImage::Format format, qint64 leave)
     if (bitsPerPixel <= 0 || bytesPerLine > m_capacity / size.height())
         return {};
     const qint64 length = RoundUp(Alignment + bytesPerLine * size.height(), Alignment);
-    const qint64 offset = Take(length, leave);
+    const qint64 offset = Reserve(length, leave);
     if (offset < 0)
         return {};
     static_assert(sizeof(Block) <= Alignment);
@@ -130,11 +130,11 @@ QImage PictureArena::NewPicture(QSize size, QImage::Format format, qint64 leave)
 std::shared_ptr<char> PictureArena::NewBytes(qint64 bytes)
 {
     const qint64 length = RoundUp(std::max<qint64>(bytes, 1), Alignment);
-    const qint64 offset = Take(length);
+    const qint64 offset = Reserve(length);
     if (offset < 0)
         return nullptr;
     return std::shared_ptr<char>(m_base + offset, [arena = shared_from_this(), offset, length](
-                                                      char *) { arena->Give(offset, length); });
+                                                      char *) { arena->Release(offset, length); });
 }
 
 void PictureArena::Free(void *block)
@@ -144,5 +144,5 @@ void PictureArena::Free(void *block)
     const std::shared_ptr<PictureArena> arena = std::move(b->arena);
     const qint64 offset = b->offset, length = b->length;
     b->~Block();
-    arena->Give(offset, length);
+    arena->Release(offset, length);
 }

@@ -37,8 +37,8 @@ private:
     struct Block;
     PictureArena(char *mapping, qint64 mapped, char *base, qint64 capacity);
     static void Free(void *block);
-    qint64 Take(qint64 bytes, qint64 leave = 0);
-    void Give(qint64 offset, qint64 bytes);
+    qint64 Reserve(qint64 bytes, qint64 leave = 0);
+    void Release(qint64 offset, qint64 bytes);
 
     char *const m_mapping;
     const qint64 m_mapped;
