@@ -405,9 +405,17 @@ void TMainForm::LoadEntries(const std::vector<DirEntry> &entries)
         m_pictures.EndLoad();
         m_busy.Stop();
     });
+    bool shown = false;
     for (int i = 0; i < int(entries.size()); ++i) {
         LoadName = entries[i].Name;
         AddCell(first + i);
+        // Once no later cell can come on the first screen, it is shown, as the status panel
+        // is; the rest of the folder is read after.
+        if (!shown && m_pictures.FirstScreenPlaced()) {
+            shown = true;
+            m_pictures.ReadFirstScreen();
+            Display->PaintNow();
+        }
     }
 }
 

@@ -51,16 +51,19 @@ bool PaintWatch::eventFilter(QObject *, QEvent *event)
 
 void PaintWatch::Painted(bool complete)
 {
+    const bool before = Settled();
     ++m_paints;
     m_waiting -= m_exposed;
-    if (complete)
-        return;
-    ++m_incomplete;
-    // Only the pictures left for later wait: each is repainted alone when it arrives, and the
-    // rest of the area was painted as it is.
-    const QPoint origin = m_gallery.ToContent({0, 0});
-    for (const TControl *control : m_gallery.Controls()) {
-        if (control->Pending())
-            m_waiting += m_exposed & control->BoundsRect().translated(-origin);
+    if (!complete) {
+        ++m_incomplete;
+        // Only the pictures left for later wait: each is repainted alone when it arrives, and
+        // the rest of the area was painted as it is.
+        const QPoint origin = m_gallery.ToContent({0, 0});
+        for (const TControl *control : m_gallery.Controls()) {
+            if (control->Pending())
+                m_waiting += m_exposed & control->BoundsRect().translated(-origin);
+        }
     }
+    if (!before && Settled())
+        m_settledAt = std::chrono::steady_clock::now();
 }

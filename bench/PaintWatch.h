@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <QObject>
 #include <QRegion>
 
@@ -17,6 +19,9 @@ public:
     // At least one paint is to come, and whatever is left waiting must be painted complete.
     void ExpectPaint() { m_paints = 0; }
     bool Settled() const;
+    // The end of the paint that settled it last: a paint during a load settles it before the
+    // load returns.
+    std::chrono::steady_clock::time_point SettledAt() const { return m_settledAt; }
     int Incomplete() const { return m_incomplete; }
 
     // Runs the event loop until Settled(), or for at most timeoutMs; false on the timeout.
@@ -33,4 +38,5 @@ private:
     QRegion m_waiting;
     int m_paints = 0;
     int m_incomplete = 0;
+    std::chrono::steady_clock::time_point m_settledAt;
 };

@@ -104,15 +104,19 @@ int Session::Run(const QStringList &arguments)
         qFatal("the empty window was not painted");
 
     QElapsedTimer clock;
+    std::chrono::steady_clock::time_point answered;
     AnswerOk(form, folder, ext, [&] {
         clock.start();
+        answered = std::chrono::steady_clock::now();
         watch.ExpectAll();
     });
     form.LoadClick();
     const double headerLoad = Ms(clock);
     if (!watch.WaitSettled(PaintTimeoutMs))
         qFatal("the first screen was not painted complete in time");
-    const double firstScreen = Ms(clock);
+    // The load may have painted it before it ended.
+    const double firstScreen =
+        std::chrono::duration<double, std::milli>(watch.SettledAt() - answered).count();
     const int incompleteBefore = watch.Incomplete();
 
     // The frame starts on the first picture in view, where a user's keys start.

@@ -116,6 +116,8 @@ private slots:
     void nameThatIsNotUtf8();
     void statusWhileBusy_data();
     void statusWhileBusy();
+    void firstScreenShowsDuringTheLoad_data();
+    void firstScreenShowsDuringTheLoad();
     void twoLoadsInARow();
     void moreThreadsThanTheGlobalPool_data();
     void moreThreadsThanTheGlobalPool();
@@ -306,6 +308,46 @@ void tst_Load::statusWhileBusy()
     if (!painted.isEmpty())
         QCOMPARE(recorder.Painted, painted);
     QCOMPARE(form.Loading->text(), QStringLiteral(" 3 [.bmp] Loaded"));
+}
+
+void tst_Load::firstScreenShowsDuringTheLoad_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("early"); // whether the gallery is painted before the load ends
+
+    QTest::newRow("more than a screen: painted once its screen is placed") << 300 << true;
+    QTest::newRow("one screen or less: painted when the load ends") << 12 << false;
+}
+
+void tst_Load::firstScreenShowsDuringTheLoad()
+{
+    QFETCH(int, count);
+    QFETCH(bool, early);
+
+    Sandbox sandbox;
+    // Larger than a file's first read: their pixels come after their headers.
+    for (int i = 0; i < count; ++i)
+        sandbox.Picture(QStringLiteral("p%1.bmp").arg(i, 3, 10, QLatin1Char('0')), {40, 40},
+                        QColor::fromHsv(i % 360, 200, 200));
+    TMainForm form;
+    SizeDisplayTo(form, 472);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCoreApplication::processEvents();
+    // What each paint found made of the load, and whether it drew all it showed.
+    QList<QPair<qsizetype, bool>> paints;
+    connect(form.Display, &TScrollBox::Painted, &form,
+            [&](bool complete) { paints.append({form.Combos.size(), complete}); });
+    bool eventsRan = false;
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"), [&] {
+        QTimer::singleShot(0, &form, [&eventsRan] { eventsRan = true; });
+    });
+    form.LoadClick();
+    QVERIFY(!eventsRan); // still one command
+    QCOMPARE(paints.size(), early ? 1 : 0);
+    if (early) {
+        QVERIFY(paints.first().first < count); // the rest was read after it
+        QVERIFY(paints.first().second);        // with every picture of the screen drawn
+    }
 }
 
 void tst_Load::twoLoadsInARow()

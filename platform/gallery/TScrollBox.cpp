@@ -277,6 +277,13 @@ void TScrollBox::ScrollTo(int top)
     verticalScrollBar()->setValue(top);
 }
 
+void TScrollBox::PaintNow()
+{
+    // With the scroll bar it will have, so that the screen painted is the one that stays.
+    UpdateRange();
+    viewport()->repaint();
+}
+
 void TScrollBox::TellFocus()
 {
     if (!QAccessible::isActive() || !hasFocus() || !m_current)

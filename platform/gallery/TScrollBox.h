@@ -43,6 +43,9 @@ public:
     void ScrollToShow(const TControl *picture);
     // Scrolls to a position of the content, as far as the controls reach now.
     void ScrollTo(int top);
+    // Paints the viewport at once, its scroll range caught up with the controls: a busy
+    // handler's way to show what it has made so far.
+    void PaintNow();
 
     // The pictures, in gallery order, as a screen reader sees them, and the interface that
     // stands for one of them there (GalleryAccessible.cpp); the gallery deletes it when the

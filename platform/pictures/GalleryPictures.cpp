@@ -115,6 +115,7 @@ int GalleryPictures::BeginLoad(const QString &folder, const std::vector<DirEntry
     m_loading = true;
     m_load = settings;
     m_firstScreen = m_firstScreenEnd = list->first;
+    m_firstScreenPlaced = m_firstScreenRead = false;
     m_stopPlain = std::make_shared<std::atomic<bool>>(false);
     // Kept as found while the load's room allows; on any of the reader's threads.
     const auto keep = [arena = m_arena, leave = ReadingRoom(m_arena),
@@ -153,6 +154,8 @@ void GalleryPictures::Placed(int entry, int top)
 {
     if (top < m_load.screenHeight)
         m_firstScreenEnd = entry + 1;
+    else
+        m_firstScreenPlaced = true;
     // Pixels are read ahead for the first screens only; further down, the paint reads them.
     if (top >= ScreensReadAhead * m_load.screenHeight) {
         m_stopPlain->store(true);
@@ -163,26 +166,34 @@ void GalleryPictures::Placed(int entry, int top)
         Submit(std::move(*job));
 }
 
+void GalleryPictures::ReadFirstScreen()
+{
+    if (!m_loading || m_firstScreenRead)
+        return;
+    m_firstScreenRead = true;
+    Receive(false);
+    // Those the load had no room for are read now, room made for them.
+    std::vector<std::pair<int, QSize>> firstScreen;
+    std::vector<int> entries;
+    for (int entry = m_firstScreen; entry < m_firstScreenEnd; ++entry) {
+        firstScreen.emplace_back(entry, LoadedSize(m_store->Found(entry).size, m_load));
+        entries.push_back(entry);
+    }
+    m_store->BeginPaint();
+    for (PictureJob &job : m_store->Paint(firstScreen))
+        Submit(std::move(job));
+    WaitFor(entries, After(FirstScreenWait));
+    // Those that come later are kept as they come.
+    for (const int entry : entries)
+        m_store->Keep(entry);
+}
+
 void GalleryPictures::EndLoad()
 {
     if (!m_loading)
         return;
     m_reader->StopFinding();
-    Receive(false);
-    // The gallery opens on its first screen, and every return to the top shows it again: its
-    // pictures stay in memory, also those the load had no room for, which are read now.
-    std::vector<std::pair<int, QSize>> firstScreen;
-    for (int entry = m_firstScreen; entry < m_firstScreenEnd; ++entry)
-        firstScreen.emplace_back(entry, LoadedSize(m_store->Found(entry).size, m_load));
-    m_store->BeginPaint();
-    std::vector<int> entries;
-    for (PictureJob &job : m_store->Paint(firstScreen))
-        Submit(std::move(job));
-    for (const auto &[entry, size] : firstScreen)
-        entries.push_back(entry);
-    WaitFor(entries, After(FirstScreenWait));
-    for (const int entry : entries)
-        m_store->Keep(entry);
+    ReadFirstScreen();
     m_loading = false;
 }
 
@@ -197,6 +208,7 @@ void GalleryPictures::Clear(bool memory)
     m_fetched = true;
     m_loading = false;
     m_firstScreen = m_firstScreenEnd = 0;
+    m_firstScreenPlaced = m_firstScreenRead = false;
     if (memory) {
         m_reader.reset();
         m_account.reset();

@@ -80,6 +80,12 @@ public:
     bool Found(int entry);
     // The entry's picture has been placed with its top edge there.
     void Placed(int entry, int top);
+    // Whether a picture has been placed below the first screen: no later one can come on it.
+    bool FirstScreenPlaced() const { return m_firstScreenPlaced; }
+    // Reads the first screen's pictures that are not in memory, waits for them a second at
+    // most, and keeps them in memory: the gallery opens on that screen, and every return to
+    // the top shows it again. Once for each load; EndLoad does it if it has not been done.
+    void ReadFirstScreen();
     // Ends the load begun last.
     void EndLoad();
     // Forgets every entry; with memory too, gives the memory back.
@@ -129,6 +135,8 @@ private:
     LoadSettings m_load;
     std::shared_ptr<std::atomic<bool>> m_stopPlain;
     int m_firstScreen = 0, m_firstScreenEnd = 0; // its first screen's entries
+    bool m_firstScreenPlaced = false;
+    bool m_firstScreenRead = false;
 
     // The paint under way: what it wants read, until it reads them.
     std::vector<std::pair<int, QSize>> m_wanted;
