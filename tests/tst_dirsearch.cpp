@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QCollator>
 #include <QtTest>
 
 #include "Entries.h"
@@ -33,6 +34,8 @@ private slots:
     void attributes();
     void naturalOrder_data();
     void naturalOrder();
+    void naturalOrderIsTheCollators_data();
+    void naturalOrderIsTheCollators();
     void namesThatAreNotUtf8();
     void folderThatCannotBeRead_data();
     void folderThatCannotBeRead();
@@ -184,6 +187,46 @@ void tst_DirSearch::naturalOrder()
     Sandbox sandbox;
     MakeEntries(sandbox, names);
     QCOMPARE(Names(DirSearch(sandbox.PathOf("*.bmp"), faAnyFile)), order);
+}
+
+void tst_DirSearch::naturalOrderIsTheCollators_data()
+{
+    QTest::addColumn<int>("count"); // names made from the list below, each with a number
+
+    // Few enough for one part, and many, sorted in parts on several threads and merged.
+    QTest::newRow("a small folder") << 1;
+    QTest::newRow("a large folder, in parts") << 700;
+}
+
+// The order is Qt's collator's for the user's language, in numeric mode, letter case ignored:
+// punctuation, symbols, accented letters and digits where a file manager puts them.
+void tst_DirSearch::naturalOrderIsTheCollators()
+{
+    QFETCH(int, count);
+    const QStringList stems{"a",    "A",   "b",  "é",   "e",   "ê",    "z",  "Z",   "_x",
+                            "-x",   "~x",  "x~", "x y", "x.y", "x",    "10", "9",   "09",
+                            "a10b", "a9b", "Ä",  "ß",   "ss",  "日本", "€",  "(1)", "1e3"};
+    Sandbox sandbox;
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        for (const QString &stem : stems)
+            names << stem + (i ? QString::number(i) : QString()) + QStringLiteral(".bmp");
+    for (const QString &name : std::as_const(names))
+        sandbox.File(name, "x");
+
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(), [&](const QString &a, const QString &b) {
+        if (const int c = collator.compare(a, b); c != 0)
+            return c < 0;
+        return a.toUtf8() < b.toUtf8();
+    });
+    QCOMPARE(Names(DirSearch(sandbox.PathOf("*.bmp"), faAnyFile)), expected);
 }
 
 void tst_DirSearch::namesThatAreNotUtf8()
