@@ -22,6 +22,7 @@
 #include "platform/files/DirSearch.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
+#include "platform/files/PictureFormats.h"
 #include "platform/files/ProgramStart.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/forms/ModalForm.h"
@@ -387,7 +388,7 @@ void TMainForm::LoadFolder()
     YPos = CellY;
     ClearCells();
     // The whole list first, in one pass over the folder, so that pictures can be read ahead.
-    LoadEntries(DirSearch(JoinPath(LoadDir, QLatin1Char('*') + LoadExt), faAnyFile));
+    LoadEntries(DirSearch(JoinPath(LoadDir, PatternOf(LoadExt)), faAnyFile));
     Loading->setText(QLatin1Char(' ') + QString::number(Combos.size()) + QStringLiteral(" [")
                      + LoadExt + QStringLiteral("] Loaded"));
 }

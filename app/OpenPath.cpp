@@ -18,16 +18,13 @@
 
 #include "app/Main.h"
 #include "platform/files/DirSearch.h"
-#include "platform/files/FileExt.h"
 #include "platform/files/Paths.h"
+#include "platform/files/PictureFormats.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TScrollBox.h"
 
 namespace {
-
-const QString Bitmaps = QStringLiteral(".bmp");
-const QString Icons = QStringLiteral(".ico");
 
 [[noreturn]] void Fail(const QString &path, const QString &reason)
 {
@@ -60,9 +57,15 @@ void CheckReadable(const QString &shown, const QString &file)
     ::close(fd);
 }
 
-bool Holds(const QString &folder, const QString &ext)
+// The first type in the table's order that the folder holds, else the first.
+QString TypeOfFolder(const QString &folder)
 {
-    return !DirSearch(JoinPath(folder, QLatin1Char('*') + ext), faAnyFile).empty();
+    for (const PictureFormat &format : PictureFormats) {
+        const QString ext = QLatin1String(format.Ext);
+        if (!DirSearch(JoinPath(folder, PatternOf(ext)), faAnyFile).empty())
+            return ext;
+    }
+    return QLatin1String(PictureFormats[0].Ext);
 }
 
 // The first of the dropped that a drop of files may open; empty when there is none.
@@ -141,18 +144,17 @@ PathToOpen ResolvePath(const QString &path)
     if (S_ISDIR(info.st_mode)) {
         CheckListable(path, absolute);
         const QString folder = QFileInfo(absolute).canonicalFilePath();
-        return {folder, !Holds(folder, Bitmaps) && Holds(folder, Icons) ? Icons : Bitmaps, {}};
+        return {folder, TypeOfFolder(folder), {}};
     }
-    const QString ext = ExtractFileExt(QFileInfo(absolute).fileName());
-    const bool picture = ext.compare(Bitmaps, Qt::CaseInsensitive) == 0
-                         || ext.compare(Icons, Qt::CaseInsensitive) == 0;
+    const PictureFormat *format = FormatOf(QFileInfo(absolute).fileName());
     // A FIFO or device is never opened, whatever its name.
-    if (!S_ISREG(info.st_mode) || !picture)
-        Fail(path, QStringLiteral("not a folder, a bitmap (.bmp) or an icon (.ico)"));
+    if (!S_ISREG(info.st_mode) || !format)
+        Fail(path, QStringLiteral("not a folder, ") + FormatNames());
     CheckReadable(path, absolute);
     const QFileInfo file(absolute);
     CheckListable(path, file.absolutePath());
-    return {QFileInfo(file.absolutePath()).canonicalFilePath(), ext.toLower(), file.fileName()};
+    return {QFileInfo(file.absolutePath()).canonicalFilePath(), QLatin1String(format->Ext),
+            file.fileName()};
 }
 
 void OpenPath(TMainForm &form, const QString &path)

@@ -13,10 +13,10 @@ struct PathToOpen {
     QString Picture;
 };
 
-// What a path names: a folder, loaded as bitmaps, or as icons when it holds icons and no
-// bitmaps; or a bitmap or icon file (".bmp", ".ico", any letter case), its folder loaded with
-// its type. Anything else raises "Unable to open PATH: reason". Relative paths start at the
-// current directory.
+// What a path names: a folder, loaded as the first of PictureFormats that it holds (bitmaps,
+// or icons when it holds icons and no bitmaps), as the first when it holds none; or a file
+// of one of the formats (any letter case), its folder loaded with its type. Anything else
+// raises "Unable to open PATH: reason". Relative paths start at the current directory.
 PathToOpen ResolvePath(const QString &path);
 
 // Loads what a path names as Load and OK would, the folder becoming the current directory and

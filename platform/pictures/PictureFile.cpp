@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 
+#include "platform/files/PictureFormats.h"
 #include "platform/files/RegularFile.h"
 #include "platform/pictures/BitmapDecoder.h"
 #include "platform/pictures/BitmapHeader.h"
@@ -181,6 +182,25 @@ bool ReadBitmap(const RegularFile &file, ReadBuffer &buffer, qint64 headSize, qi
     return false;
 }
 
+// A bitmap file, whose first headSize bytes the buffer holds.
+bool ReadBitmapFile(const RegularFile &file, ReadBuffer &buffer, qint64 headSize,
+                    const PictureTarget &target, PictureRead &read, const QString &path,
+                    const std::atomic<bool> *stop, ReadMemory &memory)
+{
+    const std::optional<BitmapFileHeader> header =
+        ReadBitmapFileHeader(QByteArrayView(buffer.Data(), headSize));
+    if (!header) {
+        qCDebug(lcPictures, "%s: bad header", qPrintable(path));
+        return false;
+    }
+    if (!BitmapFileCanFill(*header, file.Size())) {
+        LogUnfillable(header->info.width, header->info.Rows(), file.Size(), path);
+        return false;
+    }
+    return ReadBitmap(file, buffer, headSize, 0, file.Size(), BitmapDecoder::Source::File, target,
+                      read, path, stop, memory);
+}
+
 // An icon file, or a PNG named like one, whose first headSize bytes the buffer holds.
 bool ReadIcon(const RegularFile &file, ReadBuffer &buffer, qint64 headSize,
               const PictureTarget &target, PictureRead &read, const QString &path,
@@ -220,11 +240,9 @@ PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTa
                         const std::atomic<bool> *stop, MemoryAccount *account)
 {
     ReadMemory memory(account);
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    const QString ext = dot < 0 ? QString() : path.mid(dot + 1).toLower();
-    const bool bitmap = ext == QLatin1String("bmp");
-    if (!bitmap && ext != QLatin1String("ico")) {
-        qCDebug(lcPictures, "%s: neither .bmp nor .ico", qPrintable(path));
+    const PictureFormat *format = FormatOf(path);
+    if (!format) {
+        qCDebug(lcPictures, "%s: not a type of file that is read", qPrintable(path));
         return {};
     }
     const RegularFile file(path);
@@ -243,22 +261,15 @@ PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTa
     PictureRead read;
     read.fileSize = file.Size();
     read.identity = file.Identity();
-    if (bitmap) {
-        const std::optional<BitmapFileHeader> header =
-            ReadBitmapFileHeader(QByteArrayView(buffer.Data(), headSize));
-        if (!header) {
-            qCDebug(lcPictures, "%s: bad header", qPrintable(path));
-            return {};
-        }
-        if (!BitmapFileCanFill(*header, file.Size())) {
-            LogUnfillable(header->info.width, header->info.Rows(), file.Size(), path);
-            return {};
-        }
+    bool readable = false;
+    switch (format->Reading) {
+    case PictureReading::Bitmap:
+        readable = ReadBitmapFile(file, buffer, headSize, target, read, path, stop, memory);
+        break;
+    case PictureReading::Icon:
+        readable = ReadIcon(file, buffer, headSize, target, read, path, memory);
+        break;
     }
-    const bool readable =
-        bitmap ? ReadBitmap(file, buffer, headSize, 0, file.Size(), BitmapDecoder::Source::File,
-                            target, read, path, stop, memory)
-               : ReadIcon(file, buffer, headSize, target, read, path, memory);
     return readable ? read : PictureRead();
 }
 

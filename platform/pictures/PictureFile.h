@@ -11,8 +11,8 @@
 
 class MemoryAccount;
 
-// Reads a picture file: ".bmp" as a bitmap, ".ico" as an icon (or a PNG, which many icon
-// files are), letter case ignored; nothing else is ever decoded. Only a regular file is
+// Reads a picture file as its name's extension says (PictureFormats, letter case ignored);
+// nothing else is ever decoded. Only a regular file is
 // opened: a FIFO or device named like a picture never is. Returns a null image on any
 // failure. Safe to call from any thread.
 QImage ReadPictureFile(const QString &path);
