@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "app/Main.h"
+#include "platform/files/Paths.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TScrollBox.h"
@@ -83,14 +84,15 @@ void PictureMenu::Run(TControl *picture, QPoint pos)
     } else if (chosen == show) {
         for (const TCombo *cell : std::as_const(m_form.Combos)) {
             if (cell->_Image.get() == picture)
-                ShowInFolder(m_form.CellPath(*cell));
+                ShowInFolder(m_form.CellFile(*cell));
         }
     }
 }
 
-void ShowInFolder(const QString &path)
+void ShowInFolder(const QByteArray &path)
 {
-    const QString folder = QFileInfo(path).path();
+    // Only a name of the folder's own may be other than UTF-8: the folder is the loaded one.
+    const QString folder = QFileInfo(DecodedName(path)).path();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         OpenFolder(folder);
@@ -100,7 +102,7 @@ void ShowInFolder(const QString &path)
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    call << QStringList{FileUrl(path).toString()} << QString();
     // Not waited for: a file manager that starts slowly must not freeze the window.
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPoint>
-#include <QString>
 
 class QEvent;
 class TControl;
@@ -29,5 +29,6 @@ private:
 };
 
 // Shows a file in the desktop's file manager: selected there, through the FileManager1 service
-// of the session bus; where that fails, its folder opened with xdg-open.
-void ShowInFolder(const QString &path);
+// of the session bus; where that fails, its folder opened with xdg-open. path is the bytes
+// the system names the file by.
+void ShowInFolder(const QByteArray &path);

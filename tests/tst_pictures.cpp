@@ -510,7 +510,7 @@ void tst_Pictures::headerWithoutPixels()
     ReadBuffer buffer;
     const std::atomic<bool> stop = stopped;
     const PictureRead read = ReadPicture(
-        path, buffer,
+        QFile::encodeName(path), buffer,
         [room](const PictureRead &found) {
             return room ? QImage(found.size, found.format) : QImage();
         },

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <optional>
 
+#include <QFile>
 #include <QIODevice>
 
+#include "platform/files/Paths.h"
 #include "platform/files/PictureFormats.h"
 #include "platform/files/RegularFile.h"
 #include "platform/pictures/BitmapDecoder.h"
@@ -236,25 +238,27 @@ bool ReadIcon(const RegularFile &file, ReadBuffer &buffer, qint64 headSize,
 
 } // namespace
 
-PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTarget &target,
+PictureRead ReadPicture(const QByteArray &path, ReadBuffer &buffer, const PictureTarget &target,
                         const std::atomic<bool> *stop, MemoryAccount *account)
 {
     ReadMemory memory(account);
-    const PictureFormat *format = FormatOf(path);
+    // The log shows the path, and the type is told by its name's extension as shown.
+    const QString shown = DecodedName(path);
+    const PictureFormat *format = FormatOf(shown);
     if (!format) {
-        qCDebug(lcPictures, "%s: not a type of file that is read", qPrintable(path));
+        qCDebug(lcPictures, "%s: not a type of file that is read", qPrintable(shown));
         return {};
     }
     const RegularFile file(path);
     if (!file.IsOpen()) {
-        qCDebug(lcPictures, "%s: %s", qPrintable(path), Why(file.Status()));
+        qCDebug(lcPictures, "%s: %s", qPrintable(shown), Why(file.Status()));
         return {};
     }
     // The header first: a plain bitmap whose pixels are not wanted costs no more. Then the
     // rest in as few calls as the buffer allows.
     const qint64 headSize = file.ReadAt(buffer.Data(), std::min(file.Size(), PictureHeadBytes), 0);
     if (headSize < 0) {
-        LogUnreadable(path);
+        LogUnreadable(shown);
         return {};
     }
 
@@ -264,10 +268,10 @@ PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTa
     bool readable = false;
     switch (format->Reading) {
     case PictureReading::Bitmap:
-        readable = ReadBitmapFile(file, buffer, headSize, target, read, path, stop, memory);
+        readable = ReadBitmapFile(file, buffer, headSize, target, read, shown, stop, memory);
         break;
     case PictureReading::Icon:
-        readable = ReadIcon(file, buffer, headSize, target, read, path, memory);
+        readable = ReadIcon(file, buffer, headSize, target, read, shown, memory);
         break;
     }
     return readable ? read : PictureRead();
@@ -276,7 +280,7 @@ PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTa
 QImage ReadPictureFile(const QString &path)
 {
     ReadBuffer buffer;
-    return ReadPicture(path, buffer,
+    return ReadPicture(QFile::encodeName(path), buffer,
                        [](const PictureRead &found) { return QImage(found.size, found.format); })
         .pixels;
 }
