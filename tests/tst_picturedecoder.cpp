@@ -15,6 +15,19 @@
 #include "platform/pictures/PictureDecoder.h"
 #include "platform/pictures/PictureFile.h"
 
+namespace {
+
+// The paths as the decoder takes them: as the system names the files.
+std::vector<QByteArray> Native(const std::vector<QString> &paths)
+{
+    std::vector<QByteArray> names;
+    for (const QString &path : paths)
+        names.push_back(QFile::encodeName(path));
+    return names;
+}
+
+} // namespace
+
 class tst_PictureDecoder : public QObject
 {
     Q_OBJECT
@@ -99,7 +112,7 @@ void tst_PictureDecoder::sameAsReadingInOrder()
             taken << i;
 
     PictureDecoder decoder(
-        paths, threads,
+        Native(paths), threads,
         [room](const PictureRead &found) {
             return room ? QImage(found.size, found.format) : QImage();
         },
@@ -133,7 +146,7 @@ void tst_PictureDecoder::pixelsAfterThePicture()
     // The first picture's pixels wait until the consumer has taken its size.
     QSemaphore taken;
     PictureDecoder decoder(
-        paths, 2,
+        Native(paths), 2,
         [&](const PictureRead &found) {
             if (found.size == QSize(30, 20))
                 taken.acquire();
@@ -160,7 +173,7 @@ void tst_PictureDecoder::stopsEarly()
         paths.push_back(sandbox.Picture(QStringLiteral("p%1.bmp").arg(i), {64, 64}));
     // Destroyed after one picture: the work not started is dropped, the rest finished.
     PictureDecoder decoder(
-        paths, 8, [](const PictureRead &found) { return QImage(found.size, found.format); },
+        Native(paths), 8, [](const PictureRead &found) { return QImage(found.size, found.format); },
         m_pool);
     QCOMPARE(decoder.Take(0).size, QSize(64, 64));
 }
@@ -177,7 +190,7 @@ void tst_PictureDecoder::destructorStopsTheWorkers()
     // On the heap: left behind, with its threads, if its destructor never returns.
     auto *pool = new QThreadPool;
     auto *decoder = new PictureDecoder(
-        paths, 4,
+        Native(paths), 4,
         [&](const PictureRead &picture) {
             ++found;
             while (!open)
@@ -221,8 +234,8 @@ void tst_PictureDecoder::ready()
     std::vector<QString> paths{sandbox.Picture(QStringLiteral("a.bmp"), {8, 8}),
                                sandbox.Picture(QStringLiteral("b.bmp"), {9, 9})};
     PictureDecoder decoder(
-        paths, threads, [](const PictureRead &found) { return QImage(found.size, found.format); },
-        m_pool);
+        Native(paths), threads,
+        [](const PictureRead &found) { return QImage(found.size, found.format); }, m_pool);
     if (ready)
         QTRY_VERIFY(decoder.Ready(0) && decoder.Ready(1));
     else
@@ -251,7 +264,7 @@ void tst_PictureDecoder::stress()
 
     for (int round = 0; round < 3; ++round) {
         PictureDecoder decoder(
-            m_tinyPaths, threads,
+            Native(m_tinyPaths), threads,
             [](const PictureRead &found) { return QImage(found.size, found.format); }, m_pool);
         std::map<int, QImage> pixels;
         const int last = taking == "stopped early" ? round * count / 4 : count - 1;

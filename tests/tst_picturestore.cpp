@@ -26,7 +26,8 @@ struct Folder {
             paths << sandbox.Picture(QStringLiteral("p%1.bmp").arg(i), Side,
                                      QColor::fromHsv(i * 40, 255, 200));
             ReadBuffer buffer;
-            store.Add(paths.last(), ReadPicture(paths.last(), buffer, store.Target()));
+            store.Add(QFile::encodeName(paths.last()),
+                      ReadPicture(QFile::encodeName(paths.last()), buffer, store.Target()));
         }
     }
 
@@ -205,10 +206,10 @@ void tst_PictureStore::keptScaledToTheBox()
     PictureStore store(PictureArena::Create(1024 * 1024), pool);
     store.SetBox({40, 40});
     ReadBuffer buffer;
-    PictureRead read = ReadPicture(path, buffer, store.Target());
+    PictureRead read = ReadPicture(QFile::encodeName(path), buffer, store.Target());
     if (!readByTheLoad)
         read.pixels = QImage();
-    store.Add(path, std::move(read));
+    store.Add(QFile::encodeName(path), std::move(read));
     QCOMPARE(store.State(0), readByTheLoad ? PictureState::InMemory : PictureState::LeftInFile);
     store.Want(0);
     const QImage kept = store.Pixels(0);

@@ -10,7 +10,8 @@
 #include <QCollator>
 #include <QFile>
 #include <QLocale>
-#include <QStringDecoder>
+
+#include "platform/files/Paths.h"
 
 namespace {
 
@@ -110,9 +111,7 @@ std::vector<DirEntry> DirSearch(const QString &pattern, int attributes)
         if (raw == "." || raw == "..")
             continue;
         DirEntry e;
-        // A byte-order mark at the start is part of the name here, not a mark to drop.
-        QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-        e.Name = decode(raw);
+        e.Name = DecodedName(raw);
         if (!MatchesMask(e.Name, mask))
             continue;
         e.RawName = raw;

@@ -6,8 +6,6 @@
 
 #include <cerrno>
 
-#include <QFile>
-
 namespace {
 
 RegularFile::State KindOf(const struct stat &st)
@@ -23,11 +21,10 @@ RegularFile::State Failure(int error)
 
 } // namespace
 
-RegularFile::RegularFile(const QString &path)
+RegularFile::RegularFile(const QByteArray &name)
 {
     // The kind first: opening a FIFO releases a writer waiting on it, and opening a device can
     // act on it, so neither is ever opened.
-    const QByteArray name = QFile::encodeName(path);
     struct stat st {
     };
     if (::stat(name.constData(), &st) != 0) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 // What tells one file, and one version of it, from another: a file rewritten in place keeps
 // its device and inode, but not its modification and change times.
@@ -23,7 +22,8 @@ class RegularFile
 public:
     enum class State { Open, Missing, NotRegular, Unreadable };
 
-    explicit RegularFile(const QString &path);
+    // path as the system names the file: its bytes.
+    explicit RegularFile(const QByteArray &path);
     ~RegularFile();
 
     RegularFile(const RegularFile &) = delete;

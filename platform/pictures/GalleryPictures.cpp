@@ -59,7 +59,7 @@ GalleryPictures::GalleryPictures() = default;
 
 GalleryPictures::~GalleryPictures() = default;
 
-int GalleryPictures::BeginLoad(std::vector<QString> paths, const LoadSettings &settings)
+int GalleryPictures::BeginLoad(std::vector<QByteArray> paths, const LoadSettings &settings)
 {
     // One count for the load and for the paints after it: the pool's threads and this one.
     const int threads = std::max(1, settings.threads);
@@ -105,7 +105,7 @@ bool GalleryPictures::Take(int entry)
     const int index = entry - m_first;
     // Entries skipped have their places in the store too, so that its index is the entry.
     while (m_store->Count() < entry)
-        m_store->Add(QString(), PictureRead());
+        m_store->Add(QByteArray(), PictureRead());
     PictureRead read = m_decoder->Take(index);
     const bool readable = read.Readable();
     m_store->Add(m_decoder->Path(index), std::move(read), m_decoder->Coming(index));
@@ -201,7 +201,7 @@ void GalleryPictures::Watch(int entry, std::function<void()> arrived)
     m_watchers[entry] = std::move(arrived);
 }
 
-void GalleryPictures::SetBeforeRead(std::function<void(const QString &path)> beforeRead)
+void GalleryPictures::SetBeforeRead(std::function<void(const QByteArray &path)> beforeRead)
 {
     m_beforeRead = std::move(beforeRead);
     if (m_store)

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
-#include <QString>
 #include <QThreadPool>
 
 #include "platform/pictures/PictureState.h"
@@ -65,7 +65,7 @@ public:
 
     // Begins reading paths, an empty one for an entry that must not be opened; returns the
     // entry of the first of them.
-    int BeginLoad(std::vector<QString> paths, const LoadSettings &settings);
+    int BeginLoad(std::vector<QByteArray> paths, const LoadSettings &settings);
     // Whether Take(entry) would return at once.
     bool Ready(int entry) const;
     // Takes the load's entry, in rising order: whether it holds a picture.
@@ -94,7 +94,7 @@ public:
     void Watch(int entry, std::function<void()> arrived);
     // Called on the reading thread before each read for a paint: a test stands in for a slow
     // disk with it.
-    void SetBeforeRead(std::function<void(const QString &path)> beforeRead);
+    void SetBeforeRead(std::function<void(const QByteArray &path)> beforeRead);
     // The memory that the pictures in memory take.
     qint64 Bytes() const;
 
@@ -104,7 +104,7 @@ private:
     std::shared_ptr<PictureArena> m_arena; // kept from one load to the next until a Clear
     std::shared_ptr<MemoryAccount> m_account;
     std::vector<std::function<void()>> m_watchers; // by entry
-    std::function<void(const QString &)> m_beforeRead;
+    std::function<void(const QByteArray &)> m_beforeRead;
     std::unique_ptr<PictureStore> m_store;
     std::unique_ptr<PictureDecoder> m_decoder; // while a load runs
     int m_first = 0;                           // the load's first entry

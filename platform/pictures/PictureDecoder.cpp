@@ -16,7 +16,7 @@ constexpr auto IdleSleep = std::chrono::microseconds(50);
 
 } // namespace
 
-PictureDecoder::PictureDecoder(std::vector<QString> paths, int threads, PictureTarget target,
+PictureDecoder::PictureDecoder(std::vector<QByteArray> paths, int threads, PictureTarget target,
                                QThreadPool &pool, MemoryAccount *account)
     : m_paths(std::move(paths)), m_target(std::move(target)), m_account(account),
       m_slots(threads > 1 ? std::make_unique<Slot[]>(m_paths.size()) : nullptr), m_workers(pool)

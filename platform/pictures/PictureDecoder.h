@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include <QString>
+#include <QByteArray>
 
 #include "platform/pictures/PictureFile.h"
 #include "platform/pictures/TaskGroup.h"
@@ -29,14 +29,14 @@ public:
     // that must not be opened: it cannot be read.
     // What reading allocates besides the target's pictures is reserved from account, when
     // given.
-    PictureDecoder(std::vector<QString> paths, int threads, PictureTarget target, QThreadPool &pool,
-                   MemoryAccount *account = nullptr);
+    PictureDecoder(std::vector<QByteArray> paths, int threads, PictureTarget target,
+                   QThreadPool &pool, MemoryAccount *account = nullptr);
     ~PictureDecoder();
 
     PictureDecoder(const PictureDecoder &) = delete;
     PictureDecoder &operator=(const PictureDecoder &) = delete;
 
-    const QString &Path(int index) const { return m_paths[index]; }
+    const QByteArray &Path(int index) const { return m_paths[index]; }
     // What reading entry index found. Indices must rise from one call to the next.
     PictureRead Take(int index);
     // Whether Take(index) would return at once, without waiting or reading the file itself.
@@ -73,7 +73,7 @@ private:
     // kept. The consumer's.
     void Drop(int from);
 
-    const std::vector<QString> m_paths;
+    const std::vector<QByteArray> m_paths;
     const PictureTarget m_target;
     MemoryAccount *const m_account;
     const std::unique_ptr<Slot[]> m_slots; // none with one thread

@@ -13,7 +13,7 @@
 
 struct PictureStore::Job {
     int index;
-    QString path;
+    QByteArray path;
     PictureRead before; // what the load found, but for the pixels
     QImage target;      // given up to the reader, which gives it back filled
     bool kept;          // in the store's memory, else passing
@@ -74,7 +74,7 @@ qint64 PictureStore::Bytes() const
     return m_arena ? m_arena->Used() : 0;
 }
 
-int PictureStore::Add(const QString &path, PictureRead read, bool coming)
+int PictureStore::Add(const QByteArray &path, PictureRead read, bool coming)
 {
     const int index = int(m_entries.size());
     Entry &entry = m_entries.emplace_back();

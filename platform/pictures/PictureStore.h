@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <QByteArray>
 #include <QImage>
-#include <QString>
 
 #include "platform/pictures/PictureFile.h"
 #include "platform/pictures/PictureState.h"
@@ -48,7 +48,7 @@ public:
 
     // Adds a picture as the load read it, its pixels in memory or not, or still coming; returns
     // its index. One that cannot be read is never shown.
-    int Add(const QString &path, PictureRead read, bool coming = false);
+    int Add(const QByteArray &path, PictureRead read, bool coming = false);
     // The pixels of a picture added as coming, read since; null when they were left in the file.
     void Give(int index, QImage pixels);
     QSize Size(int index) const;
@@ -69,7 +69,7 @@ public:
     std::function<void(int index)> Arrived;
     // Called on the reading thread before each read for a paint: a test stands in for a slow
     // disk with it.
-    std::function<void(const QString &path)> BeforeRead;
+    std::function<void(const QByteArray &path)> BeforeRead;
     // The pixels while they are in memory, else a null image.
     QImage InMemory(int index) const;
     // The memory that the pictures in memory take.
@@ -77,7 +77,7 @@ public:
 
 private:
     struct Entry {
-        QString path;
+        QByteArray path;
         PictureRead read;
         PictureState state = PictureState::Unread;
         quint64 batch = 0; // the last batch that wanted it
