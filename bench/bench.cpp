@@ -275,7 +275,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption mediumOpt("medium",
                                        "Also 1,000 24-bit pictures of 32 to 256 pixels a side.");
     const QCommandLineOption largeOpt("large", "Also 200 24-bit pictures of 1920 x 1080.");
-    const QCommandLineOption tinyOpt("tiny", "Also N pictures of 16 to 48 pixels a side.", "N");
+    const QCommandLineOption tinyOpt(
+        "tiny", "Also N pictures of 16 to 48 pixels a side (may be given more than once).", "N");
     const QCommandLineOption iconsOpt("icons", "Also 300 icons of 16 to 256 pixels a side.");
     const QCommandLineOption peerOpt(
         "peer", "Instead, compare the program with nsxiv, qimgv and feh on the X display.");
@@ -302,9 +303,9 @@ int main(int argc, char *argv[])
         folders.push_back({"medium", Fixture::Medium(root), bmp, 1000});
     if (parser.isSet(largeOpt))
         folders.push_back({"large", Fixture::Large(root), bmp, 200});
-    if (parser.isSet(tinyOpt)) {
-        const int tiny = parser.value(tinyOpt).toInt();
-        folders.push_back({"tiny", Fixture::Tiny(root, tiny), bmp, tiny});
+    for (const QString &value : parser.values(tinyOpt)) {
+        const int tiny = value.toInt();
+        folders.push_back({"tiny-" + QString::number(tiny), Fixture::Tiny(root, tiny), bmp, tiny});
     }
     if (parser.isSet(iconsOpt))
         folders.push_back({"icons", Fixture::Icons(root), QStringLiteral(".ico"), 300});
