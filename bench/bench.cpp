@@ -322,8 +322,10 @@ int main(int argc, char *argv[])
             WarmUp(folder.path);
             peerFolders.push_back({folder.name, folder.path});
         }
-        json["peer"] =
-            Peer::Compare(peerFolders, parser.value(programOpt), runs, parser.value(framesOpt));
+        const Peer::Programs programs{parser.value(programOpt),
+                                      QCoreApplication::applicationDirPath()
+                                          + "/vistaro-empty-window"};
+        json["peer"] = Peer::Compare(peerFolders, programs, runs, parser.value(framesOpt));
         if (parser.isSet(jsonOpt))
             std::printf("%s\n", QJsonDocument(json).toJson(QJsonDocument::Compact).constData());
         return 0;
