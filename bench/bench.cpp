@@ -315,7 +315,7 @@ int main(int argc, char *argv[])
             qFatal("cannot make the fixtures in %s", qPrintable(root));
     }
 
-    QJsonObject json{{"cores", QThread::idealThreadCount()}, {"runs", runs}};
+    QJsonObject json{{"runs", runs}};
     if (peer) {
         std::vector<Peer::Folder> peerFolders;
         for (const Folder &folder : folders) {
@@ -330,6 +330,8 @@ int main(int argc, char *argv[])
             std::printf("%s\n", QJsonDocument(json).toJson(QJsonDocument::Compact).constData());
         return 0;
     }
+    // As the children meet them: they start with this process's affinity. --peer gives its own.
+    json["cores"] = QThread::idealThreadCount();
     for (const Folder &folder : folders) {
         std::fprintf(stderr, "measuring %s...\n", qPrintable(folder.name));
         const std::vector<Row> rows = MeasureFolder(folder, runs);
