@@ -47,6 +47,8 @@ ScreenWatch::ScreenWatch()
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
     for (int i = 0; i < screenNumber; ++i)
         xcb_screen_next(&screens);
+    if (screens.data->root_depth != 24)
+        qFatal("the X screen is not 24 bits deep");
     m_root = screens.data->root;
     m_screen = {screens.data->width_in_pixels, screens.data->height_in_pixels};
 
@@ -134,7 +136,7 @@ ScreenWatch::Frame ScreenWatch::Grab(qint64 reportedNs)
 {
     Frame frame;
     frame.reportedNs = reportedNs;
-    frame.unreadNs = m_lastGrabNs;
+    frame.unreadNs = m_grabDurationNs;
     const qint64 start = Session::NowNs();
     const auto reply = Own(xcb_shm_get_image_reply(
         m_connection,
@@ -146,7 +148,7 @@ ScreenWatch::Frame ScreenWatch::Grab(qint64 reportedNs)
         qFatal("the X server refused a grab of the screen");
     frame.hash = qHashBits(m_pixels, size_t(m_area.width()) * m_area.height() * BytesPerPixel);
     frame.grabbedNs = Session::NowNs();
-    m_lastGrabNs = frame.grabbedNs - start;
+    m_grabDurationNs = frame.grabbedNs - start;
     return frame;
 }
 

@@ -54,5 +54,5 @@ private:
     quint32 m_segment = 0;
     uchar *m_pixels = nullptr;
     QRect m_area;
-    qint64 m_lastGrabNs = 0; // the last grab's duration
+    qint64 m_grabDurationNs = 0; // the last grab's
 };
