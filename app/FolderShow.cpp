@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QUrl>
 
+#include "platform/files/Paths.h"
 #include "platform/forms/ErrorBox.h"
 
 namespace {
@@ -69,9 +69,10 @@ void OpenFolderUnlessOurs(const QString &folder)
 
 } // namespace
 
-void ShowInFolder(const QString &path)
+void ShowInFolder(const QByteArray &path)
 {
-    const QString folder = QFileInfo(path).path();
+    // Only a name of the folder's own may be other than UTF-8: the folder is the loaded one.
+    const QString folder = QFileInfo(DecodedName(path)).path();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         OpenFolderUnlessOurs(folder);
@@ -81,7 +82,7 @@ void ShowInFolder(const QString &path)
         QStringLiteral("org.freedesktop.FileManager1"),
         QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+    call << QStringList{FileUrl(path).toString()} << QString();
     // Not waited for: a file manager that starts slowly must not freeze the window.
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,

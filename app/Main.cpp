@@ -5,7 +5,9 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QThread>
@@ -22,6 +24,7 @@
 #include "platform/files/DirSearch.h"
 #include "platform/files/IniFile.h"
 #include "platform/files/Paths.h"
+#include "platform/files/PictureFormats.h"
 #include "platform/files/ProgramStart.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/forms/ModalForm.h"
@@ -64,6 +67,18 @@ qint16 Nearest16(int value)
                                   std::numeric_limits<qint16>::max()));
 }
 
+// A path on the clipboard: its text, and where the text does not name the file (a name that is
+// not UTF-8 has none that does), the file's URL too, which holds every byte of it, for a
+// program that takes files.
+QMimeData *PathData(const QString &text, const QByteArray &file)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    if (QFile::encodeName(text) != file)
+        data->setUrls({FileUrl(file)});
+    return data;
+}
+
 const QCursor &DragCursor()
 {
     static const QCursor cursor = PictureCursor(QStringLiteral(":/pictures/drag.xpm"));
@@ -76,7 +91,7 @@ const QCursor &DragCursor()
 
 TCombo::TCombo(TMainForm &Owner, int Entry)
     : _Image(std::make_unique<TImage>(&Owner)), _Label(std::make_unique<TLabel>(&Owner)),
-      FileName(Owner.LoadName)
+      FileName(Owner.LoadName), RawName(Owner.LoadRawName)
 {
     _Image->SetParent(Owner.Display);
     _Label->SetParent(Owner.Display);
@@ -289,11 +304,10 @@ void TMainForm::ImageClick(TControl *Sender)
     const TCombo *cell = CellOf(Sender);
     if (!cell)
         return;
-    const QString path = CellPath(*cell);
     QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->setText(path, QClipboard::Clipboard);
+    clipboard->setMimeData(PathData(CellPath(*cell), CellFile(*cell)), QClipboard::Clipboard);
     if (clipboard->supportsSelection())
-        clipboard->setText(path, QClipboard::Selection);
+        clipboard->setMimeData(PathData(CellPath(*cell), CellFile(*cell)), QClipboard::Selection);
 
     // A click during the notice keeps the text from before the first one.
     if (!(Timer1->isActive() && Loading->text() == CopiedNotice))
@@ -308,7 +322,7 @@ void TMainForm::ImageDblClick(TControl *Sender)
     const TCombo *cell = CellOf(Sender);
     if (!cell)
         return;
-    if (const int error = StartProgram(EditorName, CellPath(*cell)))
+    if (const int error = StartProgram(EditorName, CellFile(*cell)))
         ShowErrorDlg(QStringLiteral("Error ") + QString::number(error) + QLatin1Char('\r')
                      + QStringLiteral("in execution of ") + EditorName);
 }
@@ -385,7 +399,7 @@ void TMainForm::LoadFolder()
     YPos = CellY;
     ClearCells();
     // The whole list first, in one pass over the folder, so that pictures can be read ahead.
-    LoadEntries(DirSearch(JoinPath(LoadDir, QLatin1Char('*') + LoadExt), faAnyFile));
+    LoadEntries(DirSearch(JoinPath(LoadDir, PatternOf(LoadExt)), faAnyFile));
     Loading->setText(QLatin1Char(' ') + QString::number(Combos.size()) + QStringLiteral(" [")
                      + LoadExt + QStringLiteral("] Loaded"));
 }
@@ -408,6 +422,7 @@ void TMainForm::LoadEntries(const std::vector<DirEntry> &entries)
     bool shown = false;
     for (int i = 0; i < int(entries.size()); ++i) {
         LoadName = entries[i].Name;
+        LoadRawName = entries[i].RawName;
         AddCell(first + i);
         // Once no later cell can come on the first screen, it is shown, as the status panel
         // is; the rest of the folder is read after.
@@ -444,4 +459,9 @@ void TMainForm::LoadPicture(TImage &image, int Entry)
 QString TMainForm::CellPath(const TCombo &cell) const
 {
     return JoinPath(LoadDir, cell.FileName);
+}
+
+QByteArray TMainForm::CellFile(const TCombo &cell) const
+{
+    return JoinPath(QFile::encodeName(LoadDir), cell.RawName);
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QByteArray>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -24,9 +25,9 @@ class TMainForm;
 class TCombo
 {
 public:
-    // Makes the cell for the file named by the main window's LoadName, the gallery's entry
-    // Entry, and places it at the cursor. A picture that cannot be read leaves a blank cell
-    // that takes no slot.
+    // Makes the cell for the file named by the main window's LoadName and LoadRawName, the
+    // gallery's entry Entry, and places it at the cursor. A picture that cannot be read leaves a
+    // blank cell that takes no slot.
     TCombo(TMainForm &Owner, int Entry);
 
     // Mode 0 places, sizes and advances the cursor; 1 only places; 2 only sizes and advances.
@@ -34,8 +35,12 @@ public:
 
     const std::unique_ptr<TImage> _Image;
     const std::unique_ptr<TLabel> _Label;
-    // The name as the search found it: a click hands over this file, whatever the caption.
+    // The name as the search found it, as shown: a click hands over this file, whatever the
+    // caption.
     const QString FileName;
+    // Its stored bytes, which the file is opened and handed over by: a name that is not
+    // UTF-8 does not encode back to them.
+    const QByteArray RawName;
 };
 
 class TMainForm : public QMainWindow, public Ui::TMainForm
@@ -76,14 +81,18 @@ public:
     // The pictures of the gallery's cells.
     const GalleryPictures *Pictures() const { return &m_pictures; }
     GalleryPictures *Pictures() { return &m_pictures; }
-    // The real path of a cell's file: the loaded folder and the name the search found.
+    // The real path of a cell's file: the loaded folder and the name the search found; as
+    // shown, and as the bytes the file is opened by.
     QString CellPath(const TCombo &cell) const;
+    QByteArray CellFile(const TCombo &cell) const;
 
     QTimer *Timer1;
     TAboutBoxWZ *AboutBoxWZ1;
     QString LoadDir;
     QString LoadExt;
     QString LoadName;
+    // LoadName's stored bytes.
+    QByteArray LoadRawName;
     QList<TCombo *> Combos;
     // The threads that read a folder's pictures, this one among them: the others read ahead
     // of the cells; with 1 the cells read them themselves.

@@ -5,29 +5,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
 #include "app/Main.h"
 #include "platform/files/DirSearch.h"
-#include "platform/files/FileExt.h"
 #include "platform/files/Paths.h"
+#include "platform/files/PictureFormats.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TScrollBox.h"
 
 namespace {
-
-const QString Bitmaps = QStringLiteral(".bmp");
-const QString Icons = QStringLiteral(".ico");
 
 [[noreturn]] void Fail(const QString &path, const QString &reason)
 {
@@ -40,38 +38,59 @@ const QString Icons = QStringLiteral(".ico");
 }
 
 // A folder is shown only if it can be listed and entered: tried, as the load will.
-void CheckListable(const QString &shown, const QString &folder)
+void CheckListable(const QString &shown, const QByteArray &folder)
 {
-    const QByteArray name = QFile::encodeName(folder);
-    DIR *listing = ::opendir(name.constData());
+    DIR *listing = ::opendir(folder.constData());
     if (!listing)
         FailWith(shown, errno);
     ::closedir(listing);
-    if (::access(name.constData(), X_OK) != 0)
+    if (::access(folder.constData(), X_OK) != 0)
         FailWith(shown, errno);
 }
 
 // Non-blocking, should a FIFO have taken the file's place since it was looked at.
-void CheckReadable(const QString &shown, const QString &file)
+void CheckReadable(const QString &shown, const QByteArray &file)
 {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         FailWith(shown, errno);
     ::close(fd);
 }
 
-bool Holds(const QString &folder, const QString &ext)
+// The folder as the system names it, with no link in it, as text: the loaded folder is text,
+// and the text of a folder whose name is not UTF-8 names another folder or none.
+QString CanonicalFolder(const QString &shown, const QByteArray &folder)
 {
-    return !DirSearch(JoinPath(folder, QLatin1Char('*') + ext), faAnyFile).empty();
+    char *resolved = ::realpath(folder.constData(), nullptr);
+    if (!resolved)
+        FailWith(shown, errno);
+    const QByteArray bytes(resolved);
+    std::free(resolved);
+    const QString text = DecodedName(bytes);
+    if (QFile::encodeName(text) != bytes)
+        Fail(shown, QStringLiteral("the folder's name is not UTF-8"));
+    return text;
 }
 
-// The first of the dropped that a drop of files may open; empty when there is none.
-QString DroppedPath(const QMimeData *mime)
+// The first type in the table's order that the folder holds, else the first.
+QString TypeOfFolder(const QString &folder)
+{
+    for (const PictureFormat &format : PictureFormats) {
+        const QString ext = QLatin1String(format.Ext);
+        if (!DirSearch(JoinPath(folder, PatternOf(ext)), faAnyFile).empty())
+            return ext;
+    }
+    return QLatin1String(PictureFormats[0].Ext);
+}
+
+// The first of the dropped that a drop of files may open, every byte of its path; empty when
+// there is none.
+QByteArray DroppedPath(const QMimeData *mime)
 {
     if (!mime || !mime->hasUrls())
         return {};
     const QList<QUrl> urls = mime->urls();
-    return !urls.isEmpty() && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
+    return urls.isEmpty() ? QByteArray() : LocalPath(urls.first());
 }
 
 // The file manager keeps its files: a drop here copies or links, never moves.
@@ -118,7 +137,7 @@ protected:
         }
         case QEvent::Drop: {
             auto *drop = static_cast<QDropEvent *>(event);
-            const QString path = DroppedPath(drop->mimeData());
+            const QByteArray path = DroppedPath(drop->mimeData());
             if (path.isEmpty() || !TakeAsCopyOrLink(drop))
                 return true;
             // Loaded once the drop is over, so that the file manager is not held up meanwhile.
@@ -139,39 +158,40 @@ private:
 
 } // namespace
 
-PathToOpen ResolvePath(const QString &path)
+PathToOpen ResolvePath(const QByteArray &path)
 {
+    const QString shown = DecodedName(path);
     if (path.isEmpty())
-        FailWith(path, ENOENT);
-    const QString absolute = QDir::current().absoluteFilePath(path);
+        FailWith(shown, ENOENT);
     struct stat info {
     };
-    if (::stat(QFile::encodeName(absolute).constData(), &info) != 0)
-        FailWith(path, errno);
+    if (::stat(path.constData(), &info) != 0)
+        FailWith(shown, errno);
 
     if (S_ISDIR(info.st_mode)) {
-        CheckListable(path, absolute);
-        const QString folder = QFileInfo(absolute).canonicalFilePath();
-        return {folder, !Holds(folder, Bitmaps) && Holds(folder, Icons) ? Icons : Bitmaps, {}};
+        CheckListable(shown, path);
+        const QString folder = CanonicalFolder(shown, path);
+        return {folder, TypeOfFolder(folder), {}};
     }
-    const QString ext = ExtractFileExt(QFileInfo(absolute).fileName());
-    const bool picture = ext.compare(Bitmaps, Qt::CaseInsensitive) == 0
-                         || ext.compare(Icons, Qt::CaseInsensitive) == 0;
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray name = path.mid(slash + 1);
+    const QByteArray folder =
+        slash < 0 ? QByteArray(".") : path.left(std::max<qsizetype>(slash, 1));
+    const PictureFormat *format = FormatOf(DecodedName(name));
     // A FIFO or device is never opened, whatever its name.
-    if (!S_ISREG(info.st_mode) || !picture)
-        Fail(path, QStringLiteral("not a folder, a bitmap (.bmp) or an icon (.ico)"));
-    CheckReadable(path, absolute);
-    const QFileInfo file(absolute);
-    CheckListable(path, file.absolutePath());
-    return {QFileInfo(file.absolutePath()).canonicalFilePath(), ext.toLower(), file.fileName()};
+    if (!S_ISREG(info.st_mode) || !format)
+        Fail(shown, QStringLiteral("not a folder, ") + FormatNames());
+    CheckReadable(shown, path);
+    CheckListable(shown, folder);
+    return {CanonicalFolder(shown, folder), QLatin1String(format->Ext), name};
 }
 
-void OpenPath(TMainForm &form, const QString &path)
+void OpenPath(TMainForm &form, const QByteArray &path)
 {
     const PathToOpen target = ResolvePath(path);
     // The cells and the editor find their files from there, as after the load dialog's OK.
     if (::chdir(QFile::encodeName(target.Folder).constData()) != 0)
-        FailWith(path, errno);
+        FailWith(DecodedName(path), errno);
     form.LoadDir = QDir::currentPath();
     form.LoadExt = target.Ext;
     form.LoadFolder();
@@ -179,7 +199,7 @@ void OpenPath(TMainForm &form, const QString &path)
         return;
     for (const TCombo *cell : std::as_const(form.Combos)) {
         TImage *picture = cell->_Image.get();
-        if (cell->FileName == target.Picture && picture->OnClick) {
+        if (cell->RawName == target.Picture && picture->OnClick) {
             form.Display->SetCurrent(picture);
             form.Display->ScrollToShow(picture);
             form.Display->setFocus(Qt::OtherFocusReason);

@@ -1,28 +1,31 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class TMainForm;
 
 // A folder or picture named from outside the program (its command line, a drop from a file
 // manager), as the load that shows it: the folder, as the system names it; its file type;
-// and the picture to frame, none for a folder.
+// and the stored name of the picture to frame, none for a folder.
 struct PathToOpen {
     QString Folder;
     QString Ext;
-    QString Picture;
+    QByteArray Picture;
 };
 
-// What a path names: a folder, loaded as bitmaps, or as icons when it holds icons and no
-// bitmaps; or a bitmap or icon file (".bmp", ".ico", any letter case), its folder loaded with
-// its type. Anything else raises "Unable to open PATH: reason". Relative paths start at the
+// What a path names: a folder, loaded as the first of PictureFormats that it holds (bitmaps,
+// or icons when it holds icons and no bitmaps), as the first when it holds none; or a file
+// of one of the formats (any letter case), its folder loaded with its type. Anything else
+// raises "Unable to open PATH: reason", as is a folder whose name is not UTF-8. The path is
+// the bytes the system names it by, which need not be UTF-8; a relative one starts at the
 // current directory.
-PathToOpen ResolvePath(const QString &path);
+PathToOpen ResolvePath(const QByteArray &path);
 
 // Loads what a path names as Load and OK would, the folder becoming the current directory and
 // the load dialog's next folder, and puts the focus frame on its picture, in view. A path
 // that names nothing to show raises the error and leaves the gallery as it was.
-void OpenPath(TMainForm &form, const QString &path);
+void OpenPath(TMainForm &form, const QByteArray &path);
 
 // Lets a file manager's folder or picture be dropped on the window, opened as OpenPath does;
 // of several, the first.

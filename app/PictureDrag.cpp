@@ -3,9 +3,9 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QObject>
-#include <QUrl>
 
 #include "app/Main.h"
+#include "platform/files/Paths.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TScrollBox.h"
 
@@ -16,10 +16,10 @@ void Drag(TMainForm &form, TControl *picture)
     for (const TCombo *cell : std::as_const(form.Combos)) {
         if (cell->_Image.get() != picture)
             continue;
-        const QString path = form.CellPath(*cell);
         auto *mime = new QMimeData;
-        mime->setUrls({QUrl::fromLocalFile(path)});
-        mime->setText(path);
+        // The URL keeps every byte of a name that is not UTF-8; the text is the path as shown.
+        mime->setUrls({FileUrl(form.CellFile(*cell))});
+        mime->setText(form.CellPath(*cell));
         // The gallery is the drag's source, by which the window knows its own drags; the
         // platform deletes the drag once it is over.
         auto *drag = new QDrag(form.Display);

@@ -74,7 +74,7 @@ void PictureMenu::Run(TControl *picture, QPoint pos)
     } else if (chosen == show) {
         for (const TCombo *cell : std::as_const(m_form.Combos)) {
             if (cell->_Image.get() == picture)
-                ShowInFolder(m_form.CellPath(*cell));
+                ShowInFolder(m_form.CellFile(*cell));
         }
     }
 }

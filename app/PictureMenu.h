@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPoint>
-#include <QString>
 
 class QEvent;
 class TControl;

@@ -70,6 +70,22 @@ void PrintUsageError(const QString &problem)
                  qPrintable(problem), ProgramName);
 }
 
+// The first path given, as its bytes: the parser gives the arguments as text, in which a name
+// that is not UTF-8 names another file or none. The parser took every option before, and Qt
+// took its own out of argv.
+QByteArray FirstPath(int argc, char **argv)
+{
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (options && word == "--")
+            options = false;
+        else if (!options || !word.startsWith('-') || word == "-")
+            return word;
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -118,7 +134,7 @@ int main(int argc, char *argv[])
     form.show();
     // Once the window shows, so that the load names its files in the status panel.
     if (!paths.isEmpty()) {
-        QTimer::singleShot(0, &form, [&form, path = paths.first()] {
+        QTimer::singleShot(0, &form, [&form, path = FirstPath(argc, argv)] {
             Guarded([&form, &path] { OpenPath(form, path); });
         });
     }

@@ -1,6 +1,9 @@
 #include "Fixture.h"
 
+#include <unistd.h>
+
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <QBuffer>
@@ -12,6 +15,10 @@
 #include <QSize>
 
 namespace {
+
+// Beyond this many pictures, a folder of tiny ones holds hard links to them in turn: a folder
+// of many cells, made in seconds.
+constexpr int TinyDistinct = 20'000;
 
 struct Shape {
     QSize least, most;
@@ -137,8 +144,9 @@ bool WriteIcon(QRandomGenerator &random, int index, const QString &path)
 // Writes picture index of a folder to path.
 using Writer = std::function<bool(QRandomGenerator &random, int index, const QString &path)>;
 
+// Pictures from distinct on are hard links to the first ones in turn.
 QString Make(const QString &root, const QString &name, int count, const QString &ext,
-             const Writer &write)
+             const Writer &write, int distinct = std::numeric_limits<int>::max())
 {
     const QString folder = QDir(root).filePath(QStringLiteral("%1-%2").arg(name).arg(count));
     // Beside the folder, not in it: a peer that reads every file of the folder must not meet it.
@@ -148,21 +156,31 @@ QString Make(const QString &root, const QString &name, int count, const QString 
     QDir(folder).removeRecursively();
     if (!QDir().mkpath(folder))
         return {};
+    const auto file = [&folder, &ext](int index) {
+        return QFile::encodeName(
+            QDir(folder).filePath(QStringLiteral("pic%1%2").arg(index).arg(ext)));
+    };
     QRandomGenerator random(20261222u + quint32(count));
     for (int i = 0; i < count; ++i) {
-        if (!write(random, i, QDir(folder).filePath(QStringLiteral("pic%1%2").arg(i).arg(ext))))
+        const bool made = i < distinct
+                              ? write(random, i, QFile::decodeName(file(i)))
+                              : link(file(i % distinct).constData(), file(i).constData()) == 0;
+        if (!made)
             return {};
     }
     QFile marker(done);
     return marker.open(QIODevice::WriteOnly) ? folder : QString();
 }
 
-QString MakeBitmaps(const QString &root, const QString &name, int count, const Shape &shape)
+QString MakeBitmaps(const QString &root, const QString &name, int count, const Shape &shape,
+                    int distinct = std::numeric_limits<int>::max())
 {
-    return Make(root, name, count, QStringLiteral(".bmp"),
-                [&shape](QRandomGenerator &random, int index, const QString &path) {
-                    return MakePicture(random, index, shape).save(path, "BMP");
-                });
+    return Make(
+        root, name, count, QStringLiteral(".bmp"),
+        [&shape](QRandomGenerator &random, int index, const QString &path) {
+            return MakePicture(random, index, shape).save(path, "BMP");
+        },
+        distinct);
 }
 
 } // namespace
@@ -189,7 +207,7 @@ QString Fixture::Large(const QString &root)
 
 QString Fixture::Tiny(const QString &root, int count)
 {
-    return MakeBitmaps(root, QStringLiteral("tiny"), count, {{16, 16}, {48, 48}});
+    return MakeBitmaps(root, QStringLiteral("tiny"), count, {{16, 16}, {48, 48}}, TinyDistinct);
 }
 
 QString Fixture::Icons(const QString &root)

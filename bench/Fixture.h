@@ -10,7 +10,8 @@ QString Varied(const QString &root, int count);
 // count small pictures (8 to 24 pixels a side) at 4, 8 and 24 bits, for re-layouts and large
 // folders.
 QString Small(const QString &root, int count);
-// count tiny pictures (16 to 48 pixels a side) at 4, 8 and 24 bits: a folder of many cells.
+// count tiny pictures (16 to 48 pixels a side) at 4, 8 and 24 bits: a folder of many cells;
+// beyond 20,000 the files are hard links to the first 20,000 in turn.
 QString Tiny(const QString &root, int count);
 // 1,000 uncompressed 24-bit pictures of 32 to 256 pixels a side.
 QString Medium(const QString &root);

@@ -1,35 +1,49 @@
 #include "Peer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
 
+#include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
-#include <QPixmap>
+#include <QMargins>
 #include <QProcess>
-#include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "PeakRss.h"
+#include "ScreenWatch.h"
+#include "Session.h"
+#include "app/Main.h"
+#include "platform/gallery/TScrollBox.h"
 
 namespace {
 
-constexpr qint64 FrameMs = 20;
-// A screen unchanged this long has settled.
-constexpr qint64 SettleMs = 1000;
-constexpr qint64 TimeoutMs = 30'000;
+// A thumbnail area unchanged this long has settled.
+constexpr qint64 SettleNs = 1'000'000'000;
+constexpr qint64 TimeoutNs = 30'000'000'000;
+// How often a run looks whether its viewer has gone while the screen is still.
+constexpr qint64 PollNs = 50'000'000;
 
 struct Viewer {
     QString name;
     QString program;
     QStringList arguments; // the folder follows
+    QMargins bars;         // what of its window is no thumbnail
+};
+
+// The machine as a user may have it: every core, or two.
+struct Cores {
+    QString name;
+    QString cpus; // for taskset -c
 };
 
 // The viewer's settings of a first run, so that no welcome note waits on the screen; the
@@ -39,27 +53,13 @@ struct Seed {
     QByteArray text;
 };
 
-struct Frame {
-    qint64 ms;
-    size_t hash;
-};
-
-QImage Grab()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
-
-size_t Hash(const QImage &image)
-{
-    return qHashBits(image.constBits(), size_t(image.sizeInBytes()));
-}
-
 struct Run {
     bool settled = false; // else the viewer failed, or never kept still
     size_t settledHash = 0;
     double completeMs = 0;
+    double resolutionMs = 0;
     double peakRssMib = 0;
-    QImage frame;
+    QImage area;
 };
 
 // An empty home of its own for each run: no viewer finds thumbnails of an earlier one.
@@ -81,67 +81,6 @@ QProcessEnvironment FreshHome(const QTemporaryDir &home, const std::vector<Seed>
     return env;
 }
 
-Run Measure(const Viewer &viewer, const QString &folder, const std::vector<Seed> &seeds)
-{
-    const QImage blank = Grab();
-    const size_t blankHash = Hash(blank);
-    QTemporaryDir home;
-    QProcess process;
-    process.setProcessEnvironment(FreshHome(home, seeds));
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-
-    std::vector<Frame> frames;
-    QImage last;
-    qint64 changed = 0;
-    QElapsedTimer clock;
-    clock.start();
-    process.start(viewer.program,
-                  folder.isEmpty() ? viewer.arguments : viewer.arguments + QStringList{folder});
-    Run run;
-    if (!process.waitForStarted())
-        return run;
-    for (qint64 next = 0;; next += FrameMs) {
-        const qint64 at = clock.elapsed();
-        last = Grab();
-        const size_t hash = Hash(last);
-        if (frames.empty() || hash != frames.back().hash)
-            changed = at;
-        frames.push_back({at, hash});
-        // Without an event loop, only a wait notices that the viewer has gone.
-        if (process.waitForFinished(0))
-            break;
-        if (hash != blankHash && at - changed >= SettleMs) {
-            run.settled = true;
-            break;
-        }
-        if (at > TimeoutMs)
-            break;
-        QThread::msleep(std::max<qint64>(0, next + FrameMs - clock.elapsed()));
-    }
-    run.peakRssMib = double(PeakRss(QString::number(process.processId()))) / 1048576;
-    process.kill();
-    process.waitForFinished(5000);
-    // The next viewer starts on the same empty screen.
-    for (int i = 0; i < 100 && Hash(Grab()) != blankHash; ++i)
-        QThread::msleep(FrameMs);
-
-    if (run.settled) {
-        const size_t settled = run.settledHash = frames.back().hash;
-        run.completeMs = double(std::find_if(frames.begin(), frames.end(), [settled](Frame f) {
-                                    return f.hash == settled;
-                                })->ms);
-        run.frame = last;
-    }
-    return run;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // What the viewer writes of its settings on its first run, less any thumbnails.
 // (Debian's qimgv 1.0.2 greets a first run, and each new version, with a note that stays for
 // seconds.)
@@ -153,85 +92,308 @@ std::vector<Seed> FirstRunSettings(const Viewer &viewer)
                                  "lastVerMicro=2\n"}};
 }
 
-} // namespace
+// The frames that changed the area from blank, until it settled (else the viewer has gone, or
+// the time is out).
+struct Changes {
+    std::vector<ScreenWatch::Frame> frames;
+    bool settled = false;
+};
 
-QJsonObject Peer::Compare(const std::vector<Folder> &folders, const QString &vistaro, int runs,
-                          const QString &frames)
+Changes Follow(ScreenWatch &watch, QProcess &process, qint64 start, size_t blank)
 {
-    std::vector<Viewer> viewers{{"vistaro", vistaro, {}}};
-    for (const Viewer &peer : {Viewer{"nsxiv -t", "nsxiv", {"-t"}}, Viewer{"qimgv", "qimgv", {}},
-                               Viewer{"feh -t", "feh", {"-t"}}}) {
+    Changes changes;
+    size_t hash = blank;
+    qint64 changedNs = start;
+    for (;;) {
+        const qint64 now = Session::NowNs();
+        changes.settled = hash != blank && now - changedNs >= SettleNs;
+        // Without an event loop, only a wait notices that the viewer has gone.
+        if (changes.settled || now - start > TimeoutNs || process.waitForFinished(0))
+            return changes;
+        const qint64 until =
+            hash != blank ? std::min(now + PollNs, changedNs + SettleNs) : now + PollNs;
+        if (const std::optional<ScreenWatch::Frame> frame = watch.Next(until);
+            frame && frame->hash != hash) {
+            hash = frame->hash;
+            changedNs = frame->grabbedNs;
+            changes.frames.push_back(*frame);
+        }
+    }
+}
+
+Run Measure(ScreenWatch &watch, const Viewer &viewer, const QString &folder, const Cores &cores)
+{
+    const QRect screen(QPoint(), watch.ScreenSize());
+    const QRect area = screen.marginsRemoved(viewer.bars);
+    const size_t blank = watch.Watch(area).hash;
+    QTemporaryDir home;
+    QProcess process;
+    process.setProcessEnvironment(FreshHome(home, FirstRunSettings(viewer)));
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+
+    QStringList arguments{"-c", cores.cpus, viewer.program};
+    arguments += viewer.arguments;
+    if (!folder.isEmpty())
+        arguments += folder;
+    const qint64 start = Session::NowNs();
+    process.start(QStringLiteral("taskset"), arguments);
+    Run run;
+    if (!process.waitForStarted())
+        return run;
+    const Changes changes = Follow(watch, process, start, blank);
+    run.settled = changes.settled;
+    // The areas are parts of the screen: each viewer's window fills it.
+    if (run.settled) {
+        const QRect window = watch.WindowOf(process.processId());
+        if (window != screen) {
+            std::fprintf(stderr, "%s: its window is %dx%d at %d,%d, not the screen: a failed run\n",
+                         qPrintable(viewer.name), window.width(), window.height(), window.x(),
+                         window.y());
+            run.settled = false;
+        }
+    }
+    run.peakRssMib = double(PeakRss(QString::number(process.processId()))) / 1048576;
+    if (run.settled) {
+        const size_t hash = changes.frames.back().hash;
+        const auto first =
+            std::find_if(changes.frames.begin(), changes.frames.end(),
+                         [hash](const ScreenWatch::Frame &f) { return f.hash == hash; });
+        run.settledHash = hash;
+        run.completeMs = double(first->reportedNs - start) / 1e6;
+        run.resolutionMs = double(first->grabbedNs - first->reportedNs + first->unreadNs) / 1e6;
+        run.area = watch.Pixels();
+    }
+    process.kill();
+    process.waitForFinished(5000);
+    // The next viewer starts on the same empty screen.
+    for (int i = 0; i < 100 && watch.Watch(area).hash != blank; ++i)
+        QThread::msleep(20);
+    return run;
+}
+
+// The gallery's viewport as the program's own window lays it out at the screen's size, less
+// the strips its scroll bars take when a folder needs them.
+QMargins GalleryBars(const QSize &window)
+{
+    TMainForm form;
+    form.setAttribute(Qt::WA_DontShowOnScreen);
+    form.resize(window);
+    form.show();
+    QCoreApplication::processEvents();
+    const TScrollBox &gallery = *form.Display;
+    const QRect viewport(gallery.viewport()->mapTo(&form, QPoint()), gallery.viewport()->size());
+    const int bar = gallery.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QMargins bars(viewport.left(), viewport.top(), window.width() - 1 - viewport.right(),
+                  window.height() - 1 - viewport.bottom());
+    if (!gallery.verticalScrollBar()->isVisible())
+        bars.setRight(bars.right() + bar);
+    if (!gallery.horizontalScrollBar()->isVisible())
+        bars.setBottom(bars.bottom() + bar);
+    return bars;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The figures of one viewer on one folder at one number of cores, over the runs.
+struct Figures {
+    std::vector<double> complete, rss;
+    bool failed = false; // in its first run: not run again
+
+    double Median() const { return ::Median(complete); }
+    void Add(const Run &run)
+    {
+        complete.push_back(run.completeMs);
+        rss.push_back(run.peakRssMib);
+    }
+    QString Cell() const
+    {
+        if (complete.empty())
+            return QStringLiteral("fails");
+        const auto [least, most] = std::minmax_element(complete.begin(), complete.end());
+        return QStringLiteral("%1 (%2-%3) %4M")
+            .arg(Median(), 0, 'f', 0)
+            .arg(*least, 0, 'f', 0)
+            .arg(*most, 0, 'f', 0)
+            .arg(::Median(rss), 0, 'f', 0);
+    }
+    QJsonObject Json() const
+    {
+        if (complete.empty())
+            return {{"fails", true}};
+        const auto [least, most] = std::minmax_element(complete.begin(), complete.end());
+        return {{"median", Median()},
+                {"min", *least},
+                {"max", *most},
+                {"settled_runs", int(complete.size())},
+                {"peak_rss_mib", ::Median(rss)}};
+    }
+};
+
+// Every viewer installed, the program first.
+std::vector<Viewer> Viewers(const QString &vistaro, const QSize &screen)
+{
+    std::vector<Viewer> viewers{{"vistaro", vistaro, {}, GalleryBars(screen)}};
+    // Known from each viewer's window as Debian 12 shows it: nsxiv's bar below its grid,
+    // qimgv's tool bar above, its folder tree on the left and its scroll bar on the right.
+    for (const Viewer &peer :
+         {Viewer{"nsxiv -t", "nsxiv", {"-t"}, {0, 0, 0, 16}},
+          Viewer{"qimgv", "qimgv", {}, {254, 39, 14, 0}}, Viewer{"feh -t", "feh", {"-t"}, {}}}) {
         const QString path = QStandardPaths::findExecutable(peer.program);
         if (path.isEmpty())
             std::fprintf(stderr, "%s is not installed: left out\n", qPrintable(peer.program));
         else
-            viewers.push_back({peer.name, path, peer.arguments});
+            viewers.push_back({peer.name, path, peer.arguments, peer.bars});
     }
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    std::printf("\nfirst screen complete, ms from the process's start (median of %d, in turns; "
-                "least to most), and peak RSS MiB; screen %dx%d\n",
-                runs, screen.width(), screen.height());
-    std::printf("%-10s", "folder");
+    return viewers;
+}
+
+// The figures of a whole comparison.
+struct Results {
+    std::vector<std::vector<std::vector<Figures>>> folders; // [folder][cores][viewer]
+    std::vector<Figures> empty;                             // the empty window's [cores]
+    std::vector<double> resolution;                         // ms, of every settled run
+};
+
+// Prints the table and returns its JSON: per folder and number of cores, each viewer's figures
+// and the ratios of the fastest peer to the program and of the program to the empty window.
+QJsonObject Report(const Results &results, const std::vector<Peer::Folder> &folders,
+                   const std::vector<Cores> &cores, const std::vector<Viewer> &viewers)
+{
+    std::printf("%-12s %-5s", "folder", "cores");
     for (const Viewer &viewer : viewers)
-        std::printf(" | %-26s", qPrintable(viewer.name));
-    std::printf("\n");
+        std::printf(" | %-22s", qPrintable(viewer.name));
+    std::printf(" | %-20s | %s\n", "fastest peer/vistaro", "vistaro/empty window");
+    QJsonObject json;
+    QJsonObject emptyJson;
+    for (size_t c = 0; c < cores.size(); ++c) {
+        std::printf("%-12s %-5s | %s\n", "empty window", qPrintable(cores[c].name),
+                    qPrintable(results.empty[c].Cell()));
+        emptyJson[cores[c].name] = results.empty[c].Json();
+    }
+    json["empty_window"] = emptyJson;
+    QJsonObject foldersJson;
+    for (size_t f = 0; f < folders.size(); ++f) {
+        QJsonObject folderJson;
+        for (size_t c = 0; c < cores.size(); ++c) {
+            const std::vector<Figures> &row = results.folders[f][c];
+            std::printf("%-12s %-5s", qPrintable(folders[f].name), qPrintable(cores[c].name));
+            QJsonObject rowJson;
+            std::optional<size_t> fastest;
+            for (size_t v = 0; v < viewers.size(); ++v) {
+                std::printf(" | %-22s", qPrintable(row[v].Cell()));
+                rowJson[viewers[v].name] = row[v].Json();
+                if (v > 0 && !row[v].complete.empty()
+                    && (!fastest || row[v].Median() < row[*fastest].Median()))
+                    fastest = v;
+            }
+            char peerRatio[64] = "-", emptyRatio[32] = "-";
+            if (fastest && !row[0].complete.empty()) {
+                const double ratio = row[*fastest].Median() / row[0].Median();
+                std::snprintf(peerRatio, sizeof peerRatio, "%.2f (%s)", ratio,
+                              qPrintable(viewers[*fastest].name));
+                rowJson["fastest_peer"] = viewers[*fastest].name;
+                rowJson["fastest_peer_over_vistaro"] = ratio;
+            }
+            if (!row[0].complete.empty() && !results.empty[c].complete.empty()) {
+                const double ratio = row[0].Median() / results.empty[c].Median();
+                std::snprintf(emptyRatio, sizeof emptyRatio, "%.2f", ratio);
+                rowJson["vistaro_over_empty_window"] = ratio;
+            }
+            std::printf(" | %-20s | %s\n", peerRatio, emptyRatio);
+            folderJson[cores[c].name] = rowJson;
+        }
+        foldersJson[folders[f].name] = folderJson;
+    }
+    json["folders"] = foldersJson;
+    const std::vector<double> &resolution = results.resolution;
+    const double most =
+        resolution.empty() ? 0 : *std::max_element(resolution.begin(), resolution.end());
+    std::printf("resolution: the change that completes a first screen lies within %.1f ms of its "
+                "time (median; %.1f at most)\n",
+                Median(resolution), most);
+    json["resolution_ms"] = QJsonObject{{"median", Median(resolution)}, {"max", most}};
+    std::fflush(stdout);
+    return json;
+}
+
+} // namespace
+
+QJsonObject Peer::Compare(const std::vector<Folder> &folders, const Programs &programs, int runs,
+                          const QString &frames)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("taskset")).isEmpty())
+        qFatal("taskset (util-linux) is not installed");
+    // Online, whatever this process's own affinity.
+    const int count = int(sysconf(_SC_NPROCESSORS_ONLN));
+    const std::vector<Cores> cores{{QStringLiteral("all"), QStringLiteral("0-%1").arg(count - 1)},
+                                   {QStringLiteral("2"), QStringLiteral("0,1")}};
+    ScreenWatch watch;
+    const QSize screen = watch.ScreenSize();
+    const std::vector<Viewer> viewers = Viewers(programs.vistaro, screen);
+    const Viewer empty{"empty window", programs.emptyWindow, {}, {}};
+    if (!frames.isEmpty())
+        QDir().mkpath(frames);
+    const auto keep = [&frames](const Run &run, const QString &name) {
+        if (!frames.isEmpty())
+            run.area.save(QDir(frames).filePath(name + ".png"));
+    };
 
     // What each viewer shows without a folder: a run that settles there did not load it (as the
     // program before it took a folder to open).
-    std::vector<std::optional<size_t>> empty;
+    std::vector<std::optional<size_t>> shown;
     for (const Viewer &viewer : viewers) {
-        const Run run = Measure(viewer, QString(), FirstRunSettings(viewer));
-        empty.push_back(run.settled ? std::optional(run.settledHash) : std::nullopt);
+        const Run run = Measure(watch, viewer, QString(), cores.front());
+        shown.push_back(run.settled ? std::optional(run.settledHash) : std::nullopt);
     }
 
-    QJsonObject json{{"screen", QJsonArray{screen.width(), screen.height()}}, {"runs", runs}};
-    for (const Folder &folder : folders) {
-        std::vector<std::vector<double>> complete(viewers.size()), rss(viewers.size());
-        std::vector<QImage> settled(viewers.size());
-        for (int r = 0; r < runs; ++r) {
-            for (size_t v = 0; v < viewers.size(); ++v) {
-                const Run run = Measure(viewers[v], folder.path, FirstRunSettings(viewers[v]));
-                if (!run.settled || (empty[v] && run.settledHash == *empty[v]))
-                    continue;
-                complete[v].push_back(run.completeMs);
-                rss[v].push_back(run.peakRssMib);
-                settled[v] = run.frame;
+    Results results{{folders.size(), std::vector<std::vector<Figures>>(
+                                         cores.size(), std::vector<Figures>(viewers.size()))},
+                    std::vector<Figures>(cores.size()),
+                    {}};
+    // In turns, so that every figure meets the machine as it is over the whole run.
+    for (int r = 0; r < runs; ++r) {
+        for (size_t c = 0; c < cores.size(); ++c) {
+            const Run run = Measure(watch, empty, QString(), cores[c]);
+            if (!run.settled)
+                qFatal("the empty window did not show");
+            results.empty[c].Add(run);
+            results.resolution.push_back(run.resolutionMs);
+            if (c == 0)
+                keep(run, QStringLiteral("empty-window"));
+        }
+        for (size_t f = 0; f < folders.size(); ++f) {
+            for (size_t c = 0; c < cores.size(); ++c) {
+                for (size_t v = 0; v < viewers.size(); ++v) {
+                    Figures &figure = results.folders[f][c][v];
+                    if (figure.failed)
+                        continue;
+                    const Run run = Measure(watch, viewers[v], folders[f].path, cores[c]);
+                    if (!run.settled || (shown[v] && run.settledHash == *shown[v])) {
+                        figure.failed = r == 0;
+                        continue;
+                    }
+                    figure.Add(run);
+                    results.resolution.push_back(run.resolutionMs);
+                    if (c == 0)
+                        keep(run, folders[f].name + '-' + viewers[v].name.section(' ', 0, 0));
+                }
             }
         }
-        std::printf("%-10s", qPrintable(folder.name));
-        QJsonObject row;
-        for (size_t v = 0; v < viewers.size(); ++v) {
-            std::vector<double> &times = complete[v];
-            std::sort(times.begin(), times.end());
-            if (times.empty()) {
-                std::printf(" | %-26s", "fails, or shows no folder");
-                row[viewers[v].name] = QJsonObject{{"fails", true}};
-                continue;
-            }
-            const QString cell = QStringLiteral("%1 (%2-%3) %4 MiB%5")
-                                     .arg(Median(times), 0, 'f', 0)
-                                     .arg(times.front(), 0, 'f', 0)
-                                     .arg(times.back(), 0, 'f', 0)
-                                     .arg(Median(rss[v]), 0, 'f', 0)
-                                     .arg(int(times.size()) < runs
-                                              ? QStringLiteral(" %1/%2").arg(times.size()).arg(runs)
-                                              : QString());
-            std::printf(" | %-26s", qPrintable(cell));
-            row[viewers[v].name] = QJsonObject{{"median", Median(times)},
-                                               {"min", times.front()},
-                                               {"max", times.back()},
-                                               {"settled_runs", int(times.size())},
-                                               {"peak_rss_mib", Median(rss[v])}};
-            if (!frames.isEmpty()) {
-                QDir().mkpath(frames);
-                settled[v].save(QDir(frames).filePath(
-                    QStringLiteral("%1-%2.png")
-                        .arg(folder.name, viewers[v].name.section(' ', 0, 0))));
-            }
-        }
-        std::printf("\n");
-        std::fflush(stdout);
-        json[folder.name] = row;
+        std::fprintf(stderr, "turn %d of %d done\n", r + 1, runs);
     }
+
+    std::printf("\nfirst screen complete: ms from the process's start to the first frame whose "
+                "thumbnail area equals the one it settles on, median of %d in turns (least-most), "
+                "and peak RSS MiB; screen %dx%d; all %d cores, and pinned to 2 (taskset -c 0,1)\n",
+                runs, screen.width(), screen.height(), count);
+    QJsonObject json = Report(results, folders, cores, viewers);
+    json["screen"] = QJsonArray{screen.width(), screen.height()};
+    json["runs"] = runs;
+    json["cores"] = count;
     return json;
 }

@@ -275,7 +275,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption mediumOpt("medium",
                                        "Also 1,000 24-bit pictures of 32 to 256 pixels a side.");
     const QCommandLineOption largeOpt("large", "Also 200 24-bit pictures of 1920 x 1080.");
-    const QCommandLineOption tinyOpt("tiny", "Also N pictures of 16 to 48 pixels a side.", "N");
+    const QCommandLineOption tinyOpt(
+        "tiny", "Also N pictures of 16 to 48 pixels a side (may be given more than once).", "N");
     const QCommandLineOption iconsOpt("icons", "Also 300 icons of 16 to 256 pixels a side.");
     const QCommandLineOption peerOpt(
         "peer", "Instead, compare the program with nsxiv, qimgv and feh on the X display.");
@@ -302,9 +303,9 @@ int main(int argc, char *argv[])
         folders.push_back({"medium", Fixture::Medium(root), bmp, 1000});
     if (parser.isSet(largeOpt))
         folders.push_back({"large", Fixture::Large(root), bmp, 200});
-    if (parser.isSet(tinyOpt)) {
-        const int tiny = parser.value(tinyOpt).toInt();
-        folders.push_back({"tiny", Fixture::Tiny(root, tiny), bmp, tiny});
+    for (const QString &value : parser.values(tinyOpt)) {
+        const int tiny = value.toInt();
+        folders.push_back({"tiny-" + QString::number(tiny), Fixture::Tiny(root, tiny), bmp, tiny});
     }
     if (parser.isSet(iconsOpt))
         folders.push_back({"icons", Fixture::Icons(root), QStringLiteral(".ico"), 300});
@@ -314,19 +315,23 @@ int main(int argc, char *argv[])
             qFatal("cannot make the fixtures in %s", qPrintable(root));
     }
 
-    QJsonObject json{{"cores", QThread::idealThreadCount()}, {"runs", runs}};
+    QJsonObject json{{"runs", runs}};
     if (peer) {
         std::vector<Peer::Folder> peerFolders;
         for (const Folder &folder : folders) {
             WarmUp(folder.path);
             peerFolders.push_back({folder.name, folder.path});
         }
-        json["peer"] =
-            Peer::Compare(peerFolders, parser.value(programOpt), runs, parser.value(framesOpt));
+        const Peer::Programs programs{parser.value(programOpt),
+                                      QCoreApplication::applicationDirPath()
+                                          + "/vistaro-empty-window"};
+        json["peer"] = Peer::Compare(peerFolders, programs, runs, parser.value(framesOpt));
         if (parser.isSet(jsonOpt))
             std::printf("%s\n", QJsonDocument(json).toJson(QJsonDocument::Compact).constData());
         return 0;
     }
+    // As the children meet them: they start with this process's affinity. --peer gives its own.
+    json["cores"] = QThread::idealThreadCount();
     for (const Folder &folder : folders) {
         std::fprintf(stderr, "measuring %s...\n", qPrintable(folder.name));
         const std::vector<Row> rows = MeasureFolder(folder, runs);

@@ -10,6 +10,7 @@
 #include "dialogs/Help.h"
 #include "platform/controls/Fonts.h"
 #include "platform/files/FileExt.h"
+#include "platform/files/PictureFormats.h"
 #include "platform/forms/ErrorBox.h"
 #include "platform/forms/FormScale.h"
 #include "platform/forms/ModalForm.h"
@@ -53,11 +54,11 @@ TLoadPathDlg::TLoadPathDlg(QWidget *parent) : QDialog(parent)
     DirectoryListBox1->SetItemHeight(scale.Of(16));
     FileListBox1->SetItemHeight(scale.Of(13));
 
-    FileListBox1->SetMask(QStringLiteral("*.bmp"));
+    FileListBox1->SetMask(PatternOf(QLatin1String(PictureFormats[0].Ext)));
     DriveComboBox1->SetDirList(DirectoryListBox1);
     DirectoryListBox1->SetFileList(FileListBox1);
     FilterComboBox1->SetFileList(FileListBox1);
-    FilterComboBox1->SetFilter(QStringLiteral("Bitmaps|*.bmp|Icons|*.ico"));
+    FilterComboBox1->SetFilter(FormatFilter());
 
     ConnectGuarded(HelpBtn, &QPushButton::clicked, this, [this] { HelpBtnClick(); });
 }

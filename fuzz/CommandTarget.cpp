@@ -1,3 +1,4 @@
+#include <QByteArrayList>
 #include <QList>
 #include <QStringList>
 
@@ -7,8 +8,8 @@
 QString FuzzCommand(QByteArrayView bytes)
 {
     QList<QByteArray> fields = bytes.toByteArray().split('\0');
-    const QString path =
-        fields.size() > 1 ? QString::fromUtf8(fields.takeLast()) : QStringLiteral("car.bmp");
+    // The picture's path as its bytes, which need not be UTF-8.
+    const QByteArray path = fields.size() > 1 ? fields.takeLast() : QByteArray("car.bmp");
     QStringList words;
     for (const QByteArray &field : fields)
         words << QString::fromUtf8(field);
@@ -18,12 +19,15 @@ QString FuzzCommand(QByteArrayView bytes)
     words.removeAll(QString());
 
     QStringList command;
-    for (const QString &word : words)
+    QByteArrayList expected;
+    for (const QString &word : words) {
         command << QuotedProgramPath(word);
-    const QStringList expected = words + QStringList{path};
-    const QStringList started = CommandLine(command.join(QLatin1Char(' ')), path);
+        expected << word.toUtf8();
+    }
+    expected << path;
+    const QByteArrayList started = CommandLine(command.join(QLatin1Char(' ')), path);
     if (started != expected)
         return QStringLiteral("the words [%1] came back as [%2]")
-            .arg(expected.join(QStringLiteral("] [")), started.join(QStringLiteral("] [")));
+            .arg(QString::fromUtf8(expected.join("] [")), QString::fromUtf8(started.join("] [")));
     return {};
 }

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QPainter>
 
 #include "fuzz/ScratchFile.h"
@@ -29,11 +30,12 @@ QString ReadAndPaint(const QString &suffix, QByteArrayView bytes)
         return QSize((size.width() + 1) / 2, (size.height() + 1) / 2);
     };
     ReadBuffer buffer;
-    const PictureRead scaled = ReadPicture(file.Path(), buffer, [&](const PictureRead &found) {
-        const QSize size = half(found.size);
-        return QImage(size,
-                      size == found.size ? found.format : QImage::Format_ARGB32_Premultiplied);
-    });
+    const PictureRead scaled =
+        ReadPicture(QFile::encodeName(file.Path()), buffer, [&](const PictureRead &found) {
+            const QSize size = half(found.size);
+            return QImage(size,
+                          size == found.size ? found.format : QImage::Format_ARGB32_Premultiplied);
+        });
     if (scaled.pixels.size() != half(picture.size()))
         return QStringLiteral("a picture of %1 x %2 not scaled to half its size")
             .arg(picture.width())

@@ -23,8 +23,9 @@ QString FuzzBitmapAgainstQt(QByteArrayView bytes);
 // and reads back, a second one changes nothing, and a failed one changes nothing either.
 QString FuzzSettings(QByteArrayView bytes);
 
-// The editor program's path, its own words and the picture's path, separated by zero bytes:
-// the command that Setup would hold for them starts exactly that program with those words.
+// The editor program's path, its own words and the picture's path (any bytes), separated by
+// zero bytes: the command that Setup would hold for them starts exactly that program with
+// those words.
 QString FuzzCommand(QByteArrayView bytes);
 
 struct FuzzTarget {

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
+#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -68,4 +71,43 @@ inline QByteArray MakeRawFile(const Sandbox &sandbox, const QByteArray &name,
         qFatal("cannot write %s", path.constData());
     std::fclose(file);
     return path;
+}
+
+// Pictures whose stored names are the given bytes, each of a size of its own, removed when it
+// ends, which the sandbox cannot do for a name that is not UTF-8.
+class RawPictures
+{
+public:
+    RawPictures(const Sandbox &sandbox, const QList<std::pair<QByteArray, QSize>> &pictures)
+    {
+        for (const auto &[name, size] : pictures) {
+            const QString made = sandbox.Picture(QStringLiteral("made.bmp"), size);
+            m_paths << MakeRawFile(sandbox, name, made);
+            QFile::remove(made);
+        }
+    }
+    ~RawPictures()
+    {
+        for (const QByteArray &path : std::as_const(m_paths))
+            ::unlink(path.constData());
+    }
+    RawPictures(const RawPictures &) = delete;
+    RawPictures &operator=(const RawPictures &) = delete;
+
+    // The full path of each, as the system names it.
+    const QByteArrayList &Paths() const { return m_paths; }
+
+private:
+    QByteArrayList m_paths;
+};
+
+// Names as old disks hold them, in a single-byte code page ("caf\xe9.bmp", Latin-1) or of bytes
+// that are never UTF-8, and, as decoys, files whose UTF-8 names are what those show as; each
+// picture of a size of its own.
+inline QList<std::pair<QByteArray, QSize>> NamesNotUtf8()
+{
+    return {{"caf\xe9.bmp", {20, 20}},
+            {"\xff\xfe.bmp", {30, 12}},
+            {QStringLiteral("caf\uFFFD.bmp").toUtf8(), {7, 7}},
+            {QStringLiteral("\uFFFD\uFFFD.bmp").toUtf8(), {9, 5}}};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,17 +28,23 @@ inline QString WriteRecorder(const QString &path, const QString &out)
                                  + to + ".part' '" + to + "'");
 }
 
-// What the recorder wrote: its current directory, then its arguments.
-inline QStringList Recorded(const QString &out)
+// What the recorder wrote: its current directory, then its arguments, as their bytes.
+inline QByteArrayList RecordedBytes(const QString &out)
 {
     QFile file(out);
     if (!file.open(QIODevice::ReadOnly))
         return {};
+    QByteArrayList words = file.readAll().split('\0');
+    words.removeLast(); // after the last zero
+    return words;
+}
+
+// The same as text.
+inline QStringList Recorded(const QString &out)
+{
     QStringList words;
-    for (const QByteArray &word : file.readAll().split('\0'))
+    for (const QByteArray &word : RecordedBytes(out))
         words << QString::fromUtf8(word);
-    if (!words.isEmpty())
-        words.removeLast(); // after the last zero
     return words;
 }
 

@@ -596,7 +596,7 @@ void tst_BitmapDecoder::scaledTarget()
     QFETCH(QImage, truth);
     QFETCH(QSize, to);
     Sandbox sandbox;
-    const QString path = sandbox.File(name, bytes);
+    const QByteArray path = QFile::encodeName(sandbox.File(name, bytes));
     ReadBuffer buffer;
     const PictureRead read = ReadPicture(path, buffer, [&](const PictureRead &found) {
         QImage scaled(to, QImage::Format_ARGB32_Premultiplied);
@@ -670,7 +670,7 @@ void tst_BitmapDecoder::holdsNoPictureOfItsOwn()
     if (!LargestAllocation::Watched())
         QSKIP("the allocator is the sanitizer's: nothing to watch");
     Sandbox sandbox;
-    const QString path = sandbox.File(name, bytes);
+    const QByteArray path = QFile::encodeName(sandbox.File(name, bytes));
     ReadBuffer buffer;
     const LargestAllocation allocation;
     const PictureRead read = ReadPicture(path, buffer, [&](const PictureRead &found) {

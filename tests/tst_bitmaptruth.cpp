@@ -37,7 +37,7 @@ QImage Read(const QString &path)
 {
     static ReadBuffer buffer;
     std::memset(buffer.Data(), 0xe7, ReadBuffer::Capacity);
-    return ReadPicture(path, buffer,
+    return ReadPicture(QFile::encodeName(path), buffer,
                        [](const PictureRead &found) {
                            QImage picture(found.size, found.format);
                            if (!picture.isNull())

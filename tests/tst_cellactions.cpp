@@ -1,12 +1,16 @@
 // What a click and a double click on a picture do: the path on the clipboard, the one-second
 // notice in the status panel, and the editor started with the path.
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QtTest>
 
 #include "Driver.h"
+#include "Entries.h"
 #include "ModalCatcher.h"
 #include "PaintRecorder.h"
 #include "Recorder.h"
@@ -59,6 +63,8 @@ private slots:
     void mouse();
     void captionTakesTheClick();
     void doubleClickCopiesThenStartsEditor();
+    void nameThatIsNotUtf8_data();
+    void nameThatIsNotUtf8();
     void failedStartShowsError_data();
     void failedStartShowsError();
 };
@@ -242,6 +248,59 @@ void tst_CellActions::doubleClickCopiesThenStartsEditor()
     QCOMPARE(form.Loading->text(), Notice);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 20000);
     QCOMPARE(Recorded(out), (QStringList{box.Path(), "-n", box.PathOf("my car.bmp")}));
+}
+
+void tst_CellActions::nameThatIsNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("url"); // the file's, after the folder's; empty: none
+
+    const auto row = [](const char *what, const QByteArray &name, const QString &shown,
+                        const QByteArray &url) { QTest::newRow(what) << name << shown << url; };
+    row("Latin-1", "caf\xe9.bmp", QStringLiteral("caf\uFFFD.bmp"), "/caf%E9.bmp");
+    row("bytes that are never UTF-8", "\xff\xfe.bmp", QStringLiteral("\uFFFD\uFFFD.bmp"),
+        "/%FF%FE.bmp");
+    // The text names it: nothing more goes along.
+    row("the UTF-8 name that Latin-1 shows as", QStringLiteral("caf\uFFFD.bmp").toUtf8(),
+        QStringLiteral("caf\uFFFD.bmp"), "");
+}
+
+// The clipboard gets the path as text, decoded, and with it the file's URL, which holds its
+// bytes; the editor gets the bytes themselves.
+void tst_CellActions::nameThatIsNotUtf8()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, url);
+    Sandbox box;
+    const RawPictures pictures(box, NamesNotUtf8());
+    TMainForm form;
+    AnswerOk(form, box.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+    const QString out = box.PathOf(QStringLiteral("argv"));
+    EditorName = WriteRecorder(box.PathOf(QStringLiteral("tools/ed")), out);
+    const auto cell = std::find_if(form.Combos.cbegin(), form.Combos.cend(),
+                                   [&name](const TCombo *c) { return c->RawName == name; });
+    QVERIFY(cell != form.Combos.cend());
+    TImage *image = (*cell)->_Image.get();
+
+    // As a double click's press, release, press: the click first.
+    image->OnClick(image);
+    image->OnDblClick(image);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 20000);
+    const QByteArray folder = QFile::encodeName(box.Path());
+    QCOMPARE(RecordedBytes(out).last(), folder + '/' + name);
+    for (const QClipboard::Mode mode : {QClipboard::Clipboard, QClipboard::Selection}) {
+        if (mode == QClipboard::Selection && !QGuiApplication::clipboard()->supportsSelection())
+            continue;
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData(mode);
+        QVERIFY(data);
+        QCOMPARE(data->text(), box.Path() + '/' + shown);
+        const QList<QUrl> expected{
+            QUrl::fromEncoded("file://" + folder.toPercentEncoding("/") + url)};
+        QCOMPARE(data->urls(), url.isEmpty() ? QList<QUrl>() : expected);
+    }
 }
 
 void tst_CellActions::failedStartShowsError_data()

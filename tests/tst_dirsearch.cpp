@@ -253,7 +253,8 @@ void tst_DirSearch::namesThatAreNotUtf8()
     const DirEntry *bad = byRaw.value("bad\xff.bmp");
     QVERIFY(bad);
     QVERIFY(!bad->ValidName);
-    QVERIFY(!bad->Openable());
+    // A file all the same, opened by its bytes.
+    QVERIFY(bad->Openable());
     QCOMPARE(bad->Name, QStringLiteral("bad\uFFFD.bmp"));
 
     const DirEntry *accented = byRaw.value("caf\xc3\xa9.bmp");

@@ -80,6 +80,88 @@ QByteArray SettingsOfSize(qsizetype bytes)
     return text + tail;
 }
 
+constexpr uid_t Nobody = 65534;
+// Another user, and a group that nobody is given where a row asks.
+constexpr uid_t OtherUser = 65533;
+constexpr gid_t SharedGroup = 65533;
+
+// Runs ini-write as user nobody, so that a folder can be closed to it and a file be another
+// user's: root may write anywhere. Beside it, a small disk is mounted. Skip() says why it
+// cannot be done here, empty when it can.
+class WriterAsNobody
+{
+public:
+    explicit WriterAsNobody(const Sandbox &box)
+        : m_setpriv(QStandardPaths::findExecutable(QStringLiteral("setpriv"))),
+          m_writer(box.PathOf(QStringLiteral("ini-write")))
+    {
+        if (::geteuid() != 0) {
+            m_skip = QStringLiteral("mounting a small tmpfs and running as another user need root");
+            return;
+        }
+        if (m_setpriv.isEmpty()) {
+            m_skip = QStringLiteral("setpriv (util-linux) is not installed");
+            return;
+        }
+        if (QProcess::execute(m_setpriv, As({}) + QStringList{QStringLiteral("true")}) != 0) {
+            m_skip = QStringLiteral("cannot run a program as user nobody");
+            return;
+        }
+        // The build folder may be closed to other users, so the writer runs from here.
+        if (!QFile::setPermissions(box.Path(), QFile::ReadOwner | QFile::WriteOwner
+                                                   | QFile::ExeOwner | QFile::ReadOther
+                                                   | QFile::ExeOther)
+            || !QFile::copy(QStringLiteral(VISTARO_INI_WRITE), m_writer))
+            qFatal("cannot set up the writer in %s", qPrintable(box.Path()));
+        // Room for the largest file, a copy of it, and the filler.
+        m_disk = std::make_unique<SmallDisk>(box.PathOf(QStringLiteral("disk")), 256 * 1024);
+        if (!m_disk->Error().isEmpty())
+            m_skip = QStringLiteral("cannot mount a tmpfs: ") + m_disk->Error();
+    }
+
+    const QString &Skip() const { return m_skip; }
+    const SmallDisk &Disk() const { return *m_disk; }
+
+    // Writes Editor's Name; gives what the writer says on its standard error, empty when it
+    // wrote. options are setpriv's for groups and capabilities, none by default.
+    QString Write(const QString &path, const QString &value, const QStringList &options = {}) const
+    {
+        QProcess process;
+        process.start(m_setpriv, As(options)
+                                     + QStringList{m_writer, path, QStringLiteral("Editor"),
+                                                   QStringLiteral("Name"), value});
+        if (!process.waitForFinished())
+            return QStringLiteral("the writer did not end");
+        const QString error = QString::fromUtf8(process.readAllStandardError());
+        if (error.isEmpty() && process.exitCode() != 0)
+            return QStringLiteral("the writer ended with %1").arg(process.exitCode());
+        return error;
+    }
+
+private:
+    static QStringList As(const QStringList &options)
+    {
+        return QStringList{QStringLiteral("--reuid=%1").arg(Nobody),
+                           QStringLiteral("--regid=%1").arg(Nobody)}
+               + (options.isEmpty() ? QStringList{QStringLiteral("--clear-groups")} : options)
+               + QStringList{QStringLiteral("--")};
+    }
+
+    const QString m_setpriv;
+    const QString m_writer;
+    std::unique_ptr<SmallDisk> m_disk;
+    QString m_skip;
+};
+
+struct stat StatOf(const QString &path)
+{
+    struct stat st {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        qFatal("cannot stat %s", qPrintable(path));
+    return st;
+}
+
 } // namespace
 
 class tst_IniFile : public QObject
@@ -100,8 +182,12 @@ private slots:
     void failedWrite_data();
     void failedWrite();
     void writeThroughLink();
+    void failedSync_data();
+    void failedSync();
     void writeOnSmallDisk_data();
     void writeOnSmallDisk();
+    void keepsOwnerAndPlace_data();
+    void keepsOwnerAndPlace();
 };
 
 void tst_IniFile::fileNameFor_data()
@@ -432,6 +518,47 @@ void tst_IniFile::writeThroughLink()
     QCOMPARE(st.st_mode & 0777, 0640u);
 }
 
+void tst_IniFile::failedSync_data()
+{
+    QTest::addColumn<bool>("linked"); // written in place, else replaced
+
+    QTest::newRow("a new file to replace it: never put in its place") << false;
+    QTest::newRow("written in place: its old bytes put back") << true;
+}
+
+// As on a disk that cannot sync: the writer runs with every fsync failing.
+void tst_IniFile::failedSync()
+{
+    QFETCH(bool, linked);
+    Sandbox box;
+    const QByteArray before = "; kept\n[Editor]\nName=PBrush.Exe\n";
+    const QString path = box.File(QStringLiteral("vistaro.Ini"), before);
+    if (linked)
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(box.PathOf(QStringLiteral("other.Ini"))).constData()),
+                 0);
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(VISTARO_FAILING_FSYNC));
+    // Under the sanitizers, whose runtime is then not the first library.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS"))
+                           + QStringLiteral(":verify_asan_link_order=0"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VISTARO_INI_WRITE),
+                  {path, QStringLiteral("Editor"), QStringLiteral("Name"), QStringLiteral("gimp")});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QStringLiteral("Unable to write to ") + path);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(ReadAll(path), before);
+    QStringList left{QStringLiteral("vistaro.Ini")};
+    if (linked)
+        left.prepend(QStringLiteral("other.Ini"));
+    QCOMPARE(QDir(box.Path()).entryList(QDir::Files | QDir::Hidden), left);
+}
+
 // Pages left free on the small disk, besides a number of them.
 enum Room : int { Plenty = -1, Full = 0, OnePage = 1 };
 
@@ -504,28 +631,10 @@ void tst_IniFile::writeOnSmallDisk()
     QFETCH(QString, value);
     QFETCH(bool, written);
 
-    if (::geteuid() != 0)
-        QSKIP("mounting a small tmpfs and running as another user need root");
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    if (setpriv.isEmpty())
-        QSKIP("setpriv (util-linux) is not installed");
-    constexpr uid_t Nobody = 65534;
-    const QStringList asNobody{QStringLiteral("--reuid=%1").arg(Nobody),
-                               QStringLiteral("--regid=%1").arg(Nobody),
-                               QStringLiteral("--clear-groups"), QStringLiteral("--")};
-    if (QProcess::execute(setpriv, asNobody + QStringList{QStringLiteral("true")}) != 0)
-        QSKIP("cannot run a program as user nobody");
-
     Sandbox box;
-    // The build folder may be closed to other users, so the writer runs from here.
-    QVERIFY(QFile::setPermissions(box.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                  | QFile::ReadOther | QFile::ExeOther));
-    const QString writer = box.PathOf(QStringLiteral("ini-write"));
-    QVERIFY(QFile::copy(QStringLiteral(VISTARO_INI_WRITE), writer));
-    // Room for the largest file, a copy of it, and the filler.
-    const SmallDisk disk(box.PathOf(QStringLiteral("disk")), 256 * 1024);
-    if (!disk.Error().isEmpty())
-        QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs: ") + disk.Error()));
+    const WriterAsNobody writer(box);
+    if (!writer.Skip().isEmpty())
+        QSKIP(qPrintable(writer.Skip()));
 
     const QByteArray before = SettingsOfSize(size);
     const QString folder = box.PathOf(QStringLiteral("disk/bin"));
@@ -540,22 +649,14 @@ void tst_IniFile::writeOnSmallDisk()
         QCOMPARE(::link(name.constData(), QFile::encodeName(link).constData()), 0);
     if (folderWritable)
         QCOMPARE(::chown(QFile::encodeName(folder).constData(), Nobody, Nobody), 0);
-    struct stat old {
-    };
-    QCOMPARE(::stat(name.constData(), &old), 0);
+    const struct stat old = StatOf(path);
     if (room != Plenty)
-        disk.Fill(room);
+        writer.Disk().Fill(room);
 
-    QProcess process;
-    process.start(setpriv, asNobody
-                               + QStringList{writer, path, QStringLiteral("Editor"),
-                                             QStringLiteral("Name"), value});
-    QVERIFY(process.waitForFinished());
-    const QString error = QString::fromUtf8(process.readAllStandardError());
+    const QString error = writer.Write(path, value);
     QByteArray after = before;
     if (written) {
         QCOMPARE(error, QString());
-        QCOMPARE(process.exitCode(), 0);
         after.replace("Name=PBrush.Exe", "Name=" + value.toUtf8());
     } else {
         QCOMPARE(error, QStringLiteral("Unable to write to ") + path);
@@ -564,10 +665,82 @@ void tst_IniFile::writeOnSmallDisk()
     if (linked)
         QCOMPARE(ReadAll(link), after);
     // Replaced where a file can be made beside it and no other name shares it, else in place.
-    struct stat now {
+    QCOMPARE(StatOf(path).st_ino == old.st_ino, !(written && folderWritable && !linked));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"vistaro.Ini"});
+}
+
+void tst_IniFile::keepsOwnerAndPlace_data()
+{
+    QTest::addColumn<bool>("othersFile"); // else the writer's own
+    QTest::addColumn<bool>("sticky");     // a folder like /tmp, else the writer's own
+    QTest::addColumn<bool>("mayChown");   // the writer may give files away
+    QTest::addColumn<bool>("mounted");    // the file is a mount point of its own
+    QTest::addColumn<bool>("replaced");   // else written in place
+
+    const auto row = [](const char *name, bool othersFile, bool sticky, bool mayChown, bool mounted,
+                        bool replaced) {
+        QTest::newRow(name) << othersFile << sticky << mayChown << mounted << replaced;
     };
-    QCOMPARE(::stat(name.constData(), &now), 0);
-    QCOMPARE(now.st_ino == old.st_ino, !(written && folderWritable && !linked));
+    // The file is group-writable, of a group that the writer is in but that is not its own.
+    row("own file: replaced, group and mode kept", false, false, false, false, true);
+    row("own file in a sticky folder: replaced", false, true, false, false, true);
+    row("another user's file: written in place, not given to the writer", true, false, false, false,
+        false);
+    row("another user's file in a sticky folder: written in place", true, true, false, false,
+        false);
+    // It gives a new file the owner, then may not set its mode, nor remove it from the folder
+    // until it takes it back.
+    row("another user's file in a sticky folder, a writer that may give files away", true, true,
+        true, false, false);
+    // A file bound over itself, as a container is given one: no rename replaces it.
+    row("own file that is a mount point: written in place", false, false, false, true, false);
+}
+
+void tst_IniFile::keepsOwnerAndPlace()
+{
+    QFETCH(bool, othersFile);
+    QFETCH(bool, sticky);
+    QFETCH(bool, mayChown);
+    QFETCH(bool, mounted);
+    QFETCH(bool, replaced);
+
+    Sandbox box;
+    const WriterAsNobody writer(box);
+    if (!writer.Skip().isEmpty())
+        QSKIP(qPrintable(writer.Skip()));
+
+    const QString folder = box.PathOf(QStringLiteral("disk/bin"));
+    QVERIFY(QDir().mkdir(folder));
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (sticky)
+        QCOMPARE(::chmod(folderName.constData(), 01777), 0);
+    else
+        QCOMPARE(::chown(folderName.constData(), Nobody, Nobody), 0);
+    const QByteArray before = "; kept\n[Editor]\nName=PBrush.Exe\n";
+    const QString path = box.File(QStringLiteral("disk/bin/vistaro.Ini"), before);
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(::chown(name.constData(), othersFile ? OtherUser : Nobody, SharedGroup), 0);
+    QCOMPARE(::chmod(name.constData(), 0664), 0);
+    if (mounted)
+        QCOMPARE(::mount(name.constData(), name.constData(), nullptr, MS_BIND, nullptr), 0);
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            ::umount2(name.constData(), MNT_DETACH);
+    });
+    const struct stat old = StatOf(path);
+
+    QStringList options{QStringLiteral("--groups=%1").arg(SharedGroup)};
+    if (mayChown)
+        options << QStringLiteral("--inh-caps=+chown") << QStringLiteral("--ambient-caps=+chown");
+    QCOMPARE(writer.Write(path, QStringLiteral("gimp"), options), QString());
+
+    QCOMPARE(ReadAll(path), QByteArray("; kept\n[Editor]\nName=gimp\n"));
+    const struct stat now = StatOf(path);
+    QCOMPARE(now.st_ino != old.st_ino, replaced);
+    QCOMPARE(now.st_uid, old.st_uid);
+    QCOMPARE(now.st_gid, old.st_gid);
+    QCOMPARE(now.st_mode, old.st_mode);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"vistaro.Ini"});
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -233,42 +234,30 @@ void tst_Load::neverOpensWhatIsNotAFile()
 void tst_Load::nameThatIsNotUtf8()
 {
     Sandbox sandbox;
-    const QString picture = sandbox.Picture(QStringLiteral("pic.bmp"), {20, 20});
-    const QString other = sandbox.Picture(QStringLiteral("other.bmp"), {30, 12});
-    // A file whose name really is the replacement character: opening the bad name as
-    // decoded would find this one.
-    const QByteArray decoyUtf8 = QStringLiteral("bad\uFFFD.bmp").toUtf8();
-    const QByteArray paths[] = {MakeRawFile(sandbox, "bad\xff.bmp", picture),
-                                MakeRawFile(sandbox, decoyUtf8, other)};
-    const auto removeThem = qScopeGuard([&] {
-        for (const QByteArray &path : paths)
-            ::unlink(path.constData());
-    });
+    const QList<std::pair<QByteArray, QSize>> files = NamesNotUtf8();
+    const RawPictures pictures(sandbox, files);
 
     TMainForm form;
     AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
     form.LoadClick();
 
-    // Same decoded name: the stored bytes decide, and EF BF BD comes before FF.
-    QCOMPARE(FileNames(form),
-             (QStringList{"bad\uFFFD.bmp", "bad\uFFFD.bmp", "other.bmp", "pic.bmp"}));
-    QCOMPARE(Pictures(form), (QList<bool>{true, false, true, true}));
+    // The names and captions show each byte that is not UTF-8 as U+FFFD.
+    QStringList names = FileNames(form), captions = Captions(form);
+    names.sort();
+    captions.sort();
+    QCOMPARE(names, (QStringList{"caf\uFFFD.bmp", "caf\uFFFD.bmp", "\uFFFD\uFFFD.bmp",
+                                 "\uFFFD\uFFFD.bmp"}));
+    QCOMPARE(captions, (QStringList{"caf\uFFFD", "caf\uFFFD", "\uFFFD\uFFFD", "\uFFFD\uFFFD"}));
     QCOMPARE(form.Loading->text(), QStringLiteral(" 4 [.bmp] Loaded"));
-    // Both report the same path; only the cell of the real name opens, and it shows that file.
-    const TCombo &real = *form.Combos[0];
-    QCOMPARE(real._Image->Picture().size(), QSize(30, 12));
-    QVERIFY(real._Image->OnClick && real._Image->OnDblClick);
-    form.ImageClick(real._Image.get());
-    QCOMPARE(QGuiApplication::clipboard()->text(),
-             sandbox.Path() + QStringLiteral("/bad\uFFFD.bmp"));
-    QCOMPARE(ReadAll(QGuiApplication::clipboard()->text()), ReadAll(other));
-    const TCombo &bad = *form.Combos[1];
-    QVERIFY(!bad._Image->OnClick && !bad._Image->OnDblClick);
-    QVERIFY(bad._Label->Caption().isEmpty());
-    QCOMPARE(form.CellPath(bad), sandbox.Path() + QStringLiteral("/bad\uFFFD.bmp"));
-    // A later cell made by hand reads its file again.
-    LoadNamed(form, {QStringLiteral("pic.bmp")});
-    QVERIFY(!form.Combos.last()->_Image->Empty());
+    // Each cell shows its own file, not the one its name decodes to.
+    for (const auto &[name, size] : files) {
+        const auto cell = std::find_if(form.Combos.cbegin(), form.Combos.cend(),
+                                       [&name](const TCombo *c) { return c->RawName == name; });
+        QVERIFY2(cell != form.Combos.cend(), name.toHex().constData());
+        QCOMPARE((*cell)->_Image->Picture().size(), size);
+        QVERIFY((*cell)->_Image->OnClick && (*cell)->_Image->OnDblClick);
+        QCOMPARE(form.CellFile(**cell), QFile::encodeName(sandbox.Path()) + '/' + name);
+    }
 }
 
 void tst_Load::statusWhileBusy_data()
@@ -335,12 +324,12 @@ void tst_Load::firstScreenShowsDuringTheLoad()
     QCoreApplication::processEvents();
     // What each paint found made of the load, and whether it drew all it showed.
     QList<QPair<qsizetype, bool>> paints;
-    connect(form.Display, &TScrollBox::Painted, &form,
-            [&](bool complete) { paints.append({form.Combos.size(), complete}); });
-    bool eventsRan = false;
-    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"), [&] {
-        QTimer::singleShot(0, &form, [&eventsRan] { eventsRan = true; });
+    connect(form.Display, &TScrollBox::Painted, &form, [&](bool complete) {
+        paints.append({form.Combos.size(), complete});
     });
+    bool eventsRan = false;
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"),
+             [&] { QTimer::singleShot(0, &form, [&eventsRan] { eventsRan = true; }); });
     form.LoadClick();
     QVERIFY(!eventsRan); // still one command
     QCOMPARE(paints.size(), early ? 1 : 0);

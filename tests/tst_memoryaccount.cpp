@@ -85,7 +85,7 @@ void tst_MemoryAccount::readsWaitForRoom()
     std::future<PictureRead> read = std::async(std::launch::async, [&] {
         ReadBuffer buffer;
         return ReadPicture(
-            path, buffer,
+            QFile::encodeName(path), buffer,
             [scaled](const PictureRead &found) {
                 return scaled ? QImage(found.size / 2, QImage::Format_ARGB32_Premultiplied)
                               : QImage(found.size, found.format);

@@ -3,8 +3,11 @@
 // for a path that names nothing to show.
 
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <QMessageBox>
 #include <QMimeData>
@@ -19,6 +22,7 @@
 #include "app/Main.h"
 #include "app/OpenPath.h"
 #include "dialogs/Load.h"
+#include "platform/files/Paths.h"
 #include "platform/forms/Exception.h"
 #include "platform/gallery/TImage.h"
 #include "platform/gallery/TLabel.h"
@@ -122,6 +126,9 @@ private slots:
     void drop();
     void dropRefused_data();
     void dropRefused();
+    void nameThatIsNotUtf8_data();
+    void nameThatIsNotUtf8();
+    void folderThatIsNotUtf8();
 };
 
 void tst_OpenPath::resolve_data()
@@ -225,11 +232,11 @@ void tst_OpenPath::resolve()
     // Relative to the current directory, as a command line gives it, and absolute.
     for (const QString &given : {path, box.PathOf(path)}) {
         try {
-            const PathToOpen target = ResolvePath(given);
+            const PathToOpen target = ResolvePath(QFile::encodeName(given));
             QVERIFY2(error.isEmpty(), qPrintable(given));
             QCOMPARE(target.Folder, Canonical(box.PathOf(folder)));
             QCOMPARE(target.Ext, ext);
-            QCOMPARE(target.Picture, picture);
+            QCOMPARE(target.Picture, picture.toUtf8());
         } catch (const Exception &e) {
             QCOMPARE(e.Message(), QStringLiteral("Unable to open ") + given + error);
         }
@@ -267,7 +274,7 @@ void tst_OpenPath::unreadable()
     const AsUser user;
     QString message;
     try {
-        ResolvePath(full);
+        ResolvePath(QFile::encodeName(full));
     } catch (const Exception &e) {
         message = e.Message();
     }
@@ -308,7 +315,7 @@ void tst_OpenPath::loadsAsLoadAndOk()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    OpenPath(form, box.PathOf(path));
+    OpenPath(form, QFile::encodeName(box.PathOf(path)));
     const QString folder = Canonical(box.PathOf(QStringLiteral("f")));
     QCOMPARE(form.LoadDir, folder);
     QCOMPARE(QDir::currentPath(), folder);
@@ -336,7 +343,7 @@ void tst_OpenPath::framesThePictureInView()
     SizeDisplayTo(form, 170);
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
-    OpenPath(form, box.PathOf(QStringLiteral("f/p25.bmp")));
+    OpenPath(form, QFile::encodeName(box.PathOf(QStringLiteral("f/p25.bmp"))));
     const TCombo *cell = CellNamed(form, QStringLiteral("p25.bmp"));
     QVERIFY(cell);
     QCOMPARE(form.Display->Current(), cell->_Image.get());
@@ -354,12 +361,12 @@ void tst_OpenPath::errorLeavesTheGallery()
     MakeEntries(box, {"f/", "f/a.bmp", "f/b.bmp", "other.txt!"});
     TMainForm form;
     form.show();
-    OpenPath(form, box.PathOf(QStringLiteral("f")));
+    OpenPath(form, QFile::encodeName(box.PathOf(QStringLiteral("f"))));
     const QString folder = form.LoadDir;
 
     for (const QString &bad :
          {box.PathOf(QStringLiteral("gone")), box.PathOf(QStringLiteral("other.txt"))}) {
-        QVERIFY_THROWS_EXCEPTION(Exception, OpenPath(form, bad));
+        QVERIFY_THROWS_EXCEPTION(Exception, OpenPath(form, QFile::encodeName(bad)));
         QCOMPARE(form.Combos.size(), 2);
         QCOMPARE(form.LoadDir, folder);
         QCOMPARE(form.LoadExt, QStringLiteral(".bmp"));
@@ -466,6 +473,72 @@ void tst_OpenPath::dropRefused()
     QTest::qWait(50);
     QVERIFY(form.Combos.isEmpty());
     QVERIFY(form.LoadDir.isEmpty());
+}
+
+void tst_OpenPath::nameThatIsNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("encoded"); // in a file manager's URL
+    QTest::addColumn<bool>("dropped");
+
+    QTest::newRow("Latin-1, on the command line")
+        << QByteArray("caf\xe9.bmp") << QByteArray("caf%E9.bmp") << false;
+    QTest::newRow("Latin-1, dropped")
+        << QByteArray("caf\xe9.bmp") << QByteArray("caf%E9.bmp") << true;
+    QTest::newRow("never UTF-8, on the command line")
+        << QByteArray("\xff\xfe.bmp") << QByteArray("%FF%FE.bmp") << false;
+    QTest::newRow("never UTF-8, dropped")
+        << QByteArray("\xff\xfe.bmp") << QByteArray("%ff%fe.bmp") << true;
+}
+
+void tst_OpenPath::nameThatIsNotUtf8()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, encoded);
+    QFETCH(bool, dropped);
+    const Sandbox box;
+    const RawPictures pictures(box, NamesNotUtf8());
+    TMainForm form;
+    AcceptDroppedPaths(form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const QByteArray folder = QFile::encodeName(Canonical(box.Path()));
+    if (dropped) {
+        QMimeData mime;
+        mime.setData(QStringLiteral("text/uri-list"),
+                     "file://" + folder.toPercentEncoding("/") + '/' + encoded + "\r\n");
+        QVERIFY(Drop(form, mime).first);
+        QTRY_COMPARE(form.Loading->text(), QStringLiteral(" 4 [.bmp] Loaded"));
+    } else {
+        OpenPath(form, folder + '/' + name);
+        QCOMPARE(form.Loading->text(), QStringLiteral(" 4 [.bmp] Loaded"));
+    }
+    const TControl *framed = form.Display->Current();
+    QVERIFY(framed);
+    const auto cell = std::find_if(form.Combos.cbegin(), form.Combos.cend(),
+                                   [framed](const TCombo *c) { return c->_Image.get() == framed; });
+    QCOMPARE((*cell)->RawName, name);
+}
+
+void tst_OpenPath::folderThatIsNotUtf8()
+{
+    const Sandbox box;
+    const QByteArray folder = QFile::encodeName(box.Path()) + "/caf\xe9";
+    QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+    const auto removeIt = qScopeGuard([&folder] { ::rmdir(folder.constData()); });
+    const RawPictures pictures(box, {{"caf\xe9/a.bmp", {5, 5}}});
+    // The loaded folder is text, in which this one's name would name another folder or none.
+    for (const QByteArray &path : {folder, folder + "/a.bmp"}) {
+        QString message;
+        try {
+            ResolvePath(path);
+        } catch (const Exception &e) {
+            message = e.Message();
+        }
+        QCOMPARE(message, QStringLiteral("Unable to open ") + DecodedName(path)
+                              + QStringLiteral(": the folder's name is not UTF-8"));
+    }
 }
 
 QTEST_MAIN(tst_OpenPath)

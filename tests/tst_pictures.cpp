@@ -432,7 +432,7 @@ void tst_Pictures::saysWhyAPictureIsBlank_data()
     QTest::newRow("a folder") << QStringList{"old.bmp/"} << "old.bmp" << QByteArray()
                               << "not a regular file";
     QTest::newRow("missing") << none << "gone.ico" << QByteArray() << "missing";
-    QTest::newRow("another extension") << none << "pic.png" << QByteArray("x") << "neither";
+    QTest::newRow("another extension") << none << "pic.png" << QByteArray("x") << "not a type";
     QTest::newRow("text") << none << "text.bmp" << QByteArray("not a picture") << "bad header";
     QTest::newRow("rows beyond its file")
         << none << "cut.bmp" << BitmapClaiming(64, 64, 24, 0, 16) << "too large for its data";
@@ -510,7 +510,7 @@ void tst_Pictures::headerWithoutPixels()
     ReadBuffer buffer;
     const std::atomic<bool> stop = stopped;
     const PictureRead read = ReadPicture(
-        path, buffer,
+        QFile::encodeName(path), buffer,
         [room](const PictureRead &found) {
             return room ? QImage(found.size, found.format) : QImage();
         },

@@ -266,7 +266,7 @@ void tst_Probe::nameThatIsNotUtf8()
     QVERIFY(!run.json.isEmpty());
     QCOMPARE(Field(run.json, "path"),
              (QStringList{sandbox.PathOf("bad\uFFFD.bmp"), sandbox.PathOf("ok.bmp")}));
-    QCOMPARE(Field(run.json, "has_picture"), (QStringList{"no", "yes"}));
+    QCOMPARE(Field(run.json, "has_picture"), (QStringList{"yes", "yes"}));
     QCOMPARE(run.json["status"].toString(), QStringLiteral(" 2 [.bmp] Loaded"));
 }
 

@@ -1,5 +1,7 @@
 // Starting the editor: how its command is split, what reaches it, and the error numbers.
 
+#include <unistd.h>
+
 #include <QProcess>
 #include <QtTest>
 
@@ -29,66 +31,45 @@ void tst_ProgramStart::arguments_data()
 {
     QTest::addColumn<QString>("naming"); // how the command names the recorder
     QTest::addColumn<QString>("ownArguments");
-    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("fileName");  // as stored
     QTest::addColumn<QStringList>("expected"); // before the file's path
+    const auto row = [](const char *name, const char *naming, const char *ownArguments,
+                        const QByteArray &fileName, const QStringList &expected = {}) {
+        QTest::newRow(name) << naming << ownArguments << fileName << expected;
+    };
 
-    QTest::newRow("plain name") << "quoted"
-                                << ""
-                                << "car.bmp" << QStringList{};
-    QTest::newRow("blank in the name") << "quoted"
-                                       << ""
-                                       << "my car.bmp" << QStringList{};
-    QTest::newRow("double quotes in the name") << "quoted"
-                                               << ""
-                                               << "say \"hi\".bmp" << QStringList{};
-    QTest::newRow("single quote in the name") << "quoted"
-                                              << ""
-                                              << "it's.bmp" << QStringList{};
-    QTest::newRow("shell substitution in the name") << "quoted"
-                                                    << ""
-                                                    << "$(touch pwned).bmp" << QStringList{};
-    QTest::newRow("backquotes and semicolon in the name") << "quoted"
-                                                          << ""
-                                                          << "`touch pwned`;x.bmp" << QStringList{};
-    QTest::newRow("leading dash in the name") << "quoted"
-                                              << ""
-                                              << "-rf.bmp" << QStringList{};
-    QTest::newRow("non-ASCII letters in the name") << "quoted"
-                                                   << ""
-                                                   << "Größe Ünïcødé.bmp" << QStringList{};
-    QTest::newRow("glob characters in the name") << "quoted"
-                                                 << ""
-                                                 << "*?[a].bmp" << QStringList{};
-    QTest::newRow("editor's own switch before the path") << "quoted"
-                                                         << "-n"
-                                                         << "car.bmp" << QStringList{"-n"};
-    QTest::newRow("blanks between words") << "quoted"
-                                          << "  -n   -m  "
-                                          << "car.bmp" << QStringList{"-n", "-m"};
-    QTest::newRow("quotes group the editor's own words")
-        << "quoted"
-        << "-t \"a b\" c"
-        << "car.bmp" << QStringList{"-t", "a b", "c"};
-    QTest::newRow("three quotes are a literal quote") << "quoted"
-                                                      << "\"say \"\"\"hi\"\"\"\""
-                                                      << "car.bmp" << QStringList{"say \"hi\""};
-    QTest::newRow("bare name found on PATH") << "bare"
-                                             << "-n"
-                                             << "car.bmp" << QStringList{"-n"};
-    QTest::newRow("path relative to the current folder") << "relative"
-                                                         << ""
-                                                         << "car.bmp" << QStringList{};
+    row("plain name", "quoted", "", "car.bmp");
+    row("blank in the name", "quoted", "", "my car.bmp");
+    row("double quotes in the name", "quoted", "", "say \"hi\".bmp");
+    row("single quote in the name", "quoted", "", "it's.bmp");
+    row("shell substitution in the name", "quoted", "", "$(touch pwned).bmp");
+    row("backquotes and semicolon in the name", "quoted", "", "`touch pwned`;x.bmp");
+    row("leading dash in the name", "quoted", "", "-rf.bmp");
+    row("non-ASCII letters in the name", "quoted", "", "Größe Ünïcødé.bmp");
+    row("glob characters in the name", "quoted", "", "*?[a].bmp");
+    row("a name in Latin-1, not UTF-8", "quoted", "", "caf\xe9.bmp");
+    row("a name of bytes that are never UTF-8", "quoted", "", "\xff\xfe.bmp");
+    row("editor's own switch before the path", "quoted", "-n", "car.bmp", {"-n"});
+    row("blanks between words", "quoted", "  -n   -m  ", "car.bmp", {"-n", "-m"});
+    row("quotes group the editor's own words", "quoted", "-t \"a b\" c", "car.bmp",
+        {"-t", "a b", "c"});
+    row("three quotes are a literal quote", "quoted", "\"say \"\"\"hi\"\"\"\"", "car.bmp",
+        {"say \"hi\""});
+    row("bare name found on PATH", "bare", "-n", "car.bmp", {"-n"});
+    row("path relative to the current folder", "relative", "", "car.bmp");
 }
 
 void tst_ProgramStart::arguments()
 {
     QFETCH(QString, naming);
     QFETCH(QString, ownArguments);
-    QFETCH(QString, fileName);
+    QFETCH(QByteArray, fileName);
     QFETCH(QStringList, expected);
     Sandbox box;
     const QString out = box.PathOf(QStringLiteral("argv"));
-    const QString picture = box.File(fileName, "BM");
+    // The sandbox cannot remove a name that is not UTF-8.
+    const QByteArray picture = MakeRawFile(box, fileName);
+    const auto removeIt = qScopeGuard([&picture] { ::unlink(picture.constData()); });
 
     QString program;
     std::unique_ptr<PathPrefix> onPath;
@@ -106,8 +87,12 @@ void tst_ProgramStart::arguments()
 
     QCOMPARE(StartProgram(program + QLatin1Char(' ') + ownArguments, picture), 0);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 20000);
-    // It ran in this process's current directory, with the path as one last word.
-    QCOMPARE(Recorded(out), QStringList{box.Path()} + expected + QStringList{picture});
+    // It ran in this process's current directory, with the path as one last word, byte for
+    // byte.
+    QByteArrayList words{QFile::encodeName(box.Path())};
+    for (const QString &word : expected)
+        words << word.toUtf8();
+    QCOMPARE(RecordedBytes(out), words << picture);
     QVERIFY(!QFile::exists(box.PathOf(QStringLiteral("pwned"))));
 }
 
@@ -148,7 +133,8 @@ void tst_ProgramStart::errors()
     const PathPrefix onPath(box.PathOf(QStringLiteral("bin")));
 
     command.replace(QLatin1Char('@'), box.Path());
-    QCOMPARE(StartProgram(command, box.PathOf(QStringLiteral("car.bmp"))), expected);
+    QCOMPARE(StartProgram(command, QFile::encodeName(box.PathOf(QStringLiteral("car.bmp")))),
+             expected);
 }
 
 void tst_ProgramStart::quotedPath_data()

@@ -53,7 +53,7 @@ void tst_RegularFile::kinds()
     if (watch)
         watcher.emplace(sandbox.PathOf(name));
 
-    const RegularFile file(sandbox.PathOf(name));
+    const RegularFile file(QFile::encodeName(sandbox.PathOf(name)));
     QCOMPARE(file.Status(), state);
     QCOMPARE(file.IsOpen(), state == RegularFile::State::Open);
     QCOMPARE(file.Descriptor() >= 0, file.IsOpen());
@@ -78,7 +78,7 @@ void tst_RegularFile::readsUpToItsBound()
     QFETCH(QByteArray, read);
 
     Sandbox sandbox;
-    RegularFile file(sandbox.File("data", "0123456789"));
+    RegularFile file(QFile::encodeName(sandbox.File("data", "0123456789")));
     QVERIFY(file.IsOpen());
     QCOMPARE(file.Size(), qint64(10));
     QByteArray bytes("left over");

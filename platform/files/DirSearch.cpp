@@ -12,7 +12,8 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QStringDecoder>
+
+#include "platform/files/Paths.h"
 
 namespace {
 
@@ -134,9 +135,7 @@ struct Part {
         for (size_t i = begin; i < end; ++i) {
             DirEntry e;
             e.RawName = QByteArray(names.At(i));
-            // A byte-order mark at the start is part of the name here, not a mark to drop.
-            QStringDecoder decode(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-            e.Name = decode(e.RawName);
+            e.Name = DecodedName(e.RawName);
             if (!MatchesMask(e.Name, mask))
                 continue;
             e.ValidName = e.Name.toUtf8() == e.RawName;

@@ -18,18 +18,17 @@ enum FileAttr : int {
 };
 
 struct DirEntry {
-    // The name as stored, with U+FFFD in place of bytes that are not UTF-8.
+    // The name as shown, with U+FFFD in place of bytes that are not UTF-8 (DecodedName).
     QString Name;
-    // The stored bytes of the name.
+    // The stored bytes of the name: what the entry is opened by.
     QByteArray RawName;
     // False when the stored name is not valid UTF-8: Name then names no file, or another one.
     bool ValidName = true;
     // faHidden, faSysFile and faDirectory as found.
     int Attr = 0;
 
-    // A regular file (after following links) whose name names it: the only kind of entry that
-    // is ever opened.
-    bool Openable() const { return ValidName && (Attr & (faSysFile | faDirectory)) == 0; }
+    // A regular file (after following links): the only kind of entry that is ever opened.
+    bool Openable() const { return (Attr & (faSysFile | faDirectory)) == 0; }
 };
 
 // The entries of one folder whose names match a pattern: the folder, one "/", and a name in

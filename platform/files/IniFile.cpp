@@ -1,6 +1,7 @@
 #include "platform/files/IniFile.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 
 #include "platform/files/RegularFile.h"
@@ -21,7 +22,7 @@ enum class FileState { Missing, Read, TooLarge, NotRegular, Unreadable };
 // The file's first MaxBytes, if it is a regular file.
 FileState ReadRegularFile(const QString &path, QByteArray &bytes)
 {
-    RegularFile file(path);
+    RegularFile file(QFile::encodeName(path));
     switch (file.Status()) {
     case RegularFile::State::Missing:
         return FileState::Missing;

@@ -6,8 +6,6 @@
 
 #include <cerrno>
 
-#include <QFile>
-
 namespace {
 
 RegularFile::State KindOf(const struct stat &st)
@@ -23,7 +21,7 @@ RegularFile::State Failure(int error)
 
 } // namespace
 
-RegularFile::RegularFile(const QString &path) : RegularFile(AT_FDCWD, QFile::encodeName(path)) {}
+RegularFile::RegularFile(const QByteArray &path) : RegularFile(AT_FDCWD, path) {}
 
 RegularFile::RegularFile(int folder, const QByteArray &name, bool listedRegular)
 {

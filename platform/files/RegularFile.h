@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
 
 // What tells one file, and one version of it, from another: a file rewritten in place keeps
 // its device and inode, but not its modification and change times.
@@ -23,7 +22,8 @@ class RegularFile
 public:
     enum class State { Open, Missing, NotRegular, Unreadable };
 
-    explicit RegularFile(const QString &path);
+    // path as the system names the file: its bytes.
+    explicit RegularFile(const QByteArray &path);
     // The file name in the folder open as folder (AT_FDCWD: name is a path). When the folder's
     // listing has found it a regular file already, it is not looked at again before the open.
     RegularFile(int folder, const QByteArray &name, bool listedRegular = false);

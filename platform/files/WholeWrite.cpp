@@ -49,10 +49,20 @@ bool WriteInPlace(const QByteArray &path, const QByteArray &old, const QByteArra
     return ::close(fd) == 0 && written;
 }
 
-enum class Replaced { Yes, No, NoFileBeside };
+// Removes a new file that did not take the old one's place. One given to another user is taken
+// back first: in a folder with the sticky bit, only its owner may remove it.
+void Discard(const QByteArray &temporary)
+{
+    [[maybe_unused]] const int mine = ::lchown(temporary.constData(), ::geteuid(), ::getegid());
+    ::unlink(temporary.constData());
+}
 
-// A new file beside path, holding out, with the old file's permissions (mode, or those of a new
-// file when there is none), replaces it once every byte of it is written and synced.
+// InPlace: no new file can take the old one's place, or keep its owner: the old one is to be
+// written in place.
+enum class Replaced { Yes, No, InPlace };
+
+// A new file beside path, holding out, with the old file's owner, group and mode (or what a
+// new file gets when there is none), replaces it once every byte of it is written and synced.
 Replaced ReplaceByNewFile(const QByteArray &path, const struct stat *old, const QByteArray &out)
 {
     QByteArray temporary;
@@ -65,13 +75,28 @@ Replaced ReplaceByNewFile(const QByteArray &path, const struct stat *old, const 
             break;
     }
     if (fd < 0)
-        return Replaced::NoFileBeside;
-    bool written =
-        (!old || ::fchmod(fd, old->st_mode & 07777) == 0) && WriteAt(fd, out) && ::fsync(fd) == 0;
+        return Replaced::InPlace;
+    // A user may give a file only to themselves and their own groups, so another user's file,
+    // or one of a group not the writer's, would change hands. The mode after the owner, whose
+    // change clears the set-ID bits.
+    if (old
+        && (::fchown(fd, old->st_uid, old->st_gid) != 0
+            || ::fchmod(fd, old->st_mode & 07777) != 0)) {
+        ::close(fd);
+        Discard(temporary);
+        return Replaced::InPlace;
+    }
+    bool written = WriteAt(fd, out) && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.constData(), path.constData()) != 0) {
-        ::unlink(temporary.constData());
+    if (!written) {
+        Discard(temporary);
         return Replaced::No;
+    }
+    // Another user's file in a folder with the sticky bit (as /tmp) may not be replaced, nor a
+    // file that is a mount point of its own.
+    if (::rename(temporary.constData(), path.constData()) != 0) {
+        Discard(temporary);
+        return old ? Replaced::InPlace : Replaced::No;
     }
     // The replacement lasts only once the folder is on the disk too.
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).path());
@@ -113,7 +138,7 @@ bool WriteWhole(const QString &path, const QByteArray *old, const QByteArray &co
         return true;
     case Replaced::No:
         return false;
-    case Replaced::NoFileBeside:
+    case Replaced::InPlace:
         // As in a folder that is not writable: a writable file still gets written, if not
         // atomically.
         return old && WriteInPlace(target, *old, content);

@@ -9,6 +9,8 @@
 #include <QIODevice>
 
 #include "platform/files/FolderHandle.h"
+#include "platform/files/Paths.h"
+#include "platform/files/PictureFormats.h"
 #include "platform/files/RegularFile.h"
 #include "platform/pictures/BitmapDecoder.h"
 #include "platform/pictures/BitmapHeader.h"
@@ -217,6 +219,25 @@ bool ReadBitmap(const RegularFile &file, ReadBuffer &buffer, qint64 headSize, qi
     return false;
 }
 
+// A bitmap file, whose first headSize bytes the buffer holds.
+bool ReadBitmapFile(const RegularFile &file, ReadBuffer &buffer, qint64 headSize,
+                    const PictureTarget &target, PictureRead &read, const QString &path,
+                    const std::atomic<bool> *stop, ReadMemory &memory)
+{
+    const std::optional<BitmapFileHeader> header =
+        ReadBitmapFileHeader(QByteArrayView(buffer.Data(), headSize));
+    if (!header) {
+        qCDebug(lcPictures, "%s: bad header", qPrintable(path));
+        return false;
+    }
+    if (!BitmapFileCanFill(*header, file.Size())) {
+        LogUnfillable(header->info.width, header->info.Rows(), file.Size(), path);
+        return false;
+    }
+    return ReadBitmap(file, buffer, headSize, 0, file.Size(), BitmapDecoder::Source::File, target,
+                      read, path, stop, memory);
+}
+
 // An icon file, or a PNG named like one, whose first headSize bytes the buffer holds.
 bool ReadIcon(const RegularFile &file, ReadBuffer &buffer, qint64 headSize,
               const PictureTarget &target, PictureRead &read, const QString &path,
@@ -254,68 +275,59 @@ bool ReadIcon(const RegularFile &file, ReadBuffer &buffer, qint64 headSize,
 
 QString PicturePath::Shown() const
 {
-    return QFile::decodeName(folder ? folder->PathOf(name) : name);
+    return DecodedName(folder ? folder->PathOf(name) : name);
 }
 
-PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTarget &target,
+PictureRead ReadPicture(const QByteArray &path, ReadBuffer &buffer, const PictureTarget &target,
                         const std::atomic<bool> *stop, MemoryAccount *account)
 {
-    return ReadPicture(PicturePath{nullptr, QFile::encodeName(path)}, buffer, target, stop,
-                       account);
+    return ReadPicture(PicturePath{nullptr, path}, buffer, target, stop, account);
 }
 
 PictureRead ReadPicture(const PicturePath &where, ReadBuffer &buffer, const PictureTarget &target,
                         const std::atomic<bool> *stop, MemoryAccount *account)
 {
     ReadMemory memory(account);
-    const QString path = where.Shown();
-    const qsizetype dot = where.name.lastIndexOf('.');
-    const QByteArray ext = dot < 0 ? QByteArray() : where.name.mid(dot + 1).toLower();
-    const bool bitmap = ext == "bmp";
-    if (!bitmap && ext != "ico") {
-        qCDebug(lcPictures, "%s: neither .bmp nor .ico", qPrintable(path));
+    // The log shows the path, and the type is told by its name's extension as shown.
+    const QString shown = where.Shown();
+    const PictureFormat *format = FormatOf(shown);
+    if (!format) {
+        qCDebug(lcPictures, "%s: not a type of file that is read", qPrintable(shown));
         return {};
     }
     const RegularFile file(where.folder ? where.folder->Descriptor() : AT_FDCWD, where.name,
                            where.listedRegular);
     if (!file.IsOpen()) {
-        qCDebug(lcPictures, "%s: %s", qPrintable(path), Why(file.Status()));
+        qCDebug(lcPictures, "%s: %s", qPrintable(shown), Why(file.Status()));
         return {};
     }
     // The header first: a plain bitmap whose pixels are not wanted costs no more. Then the
     // rest in as few calls as the buffer allows.
     const qint64 headSize = file.ReadAt(buffer.Data(), std::min(file.Size(), PictureHeadBytes), 0);
     if (headSize < 0) {
-        LogUnreadable(path);
+        LogUnreadable(shown);
         return {};
     }
 
     PictureRead read;
     read.fileSize = file.Size();
     read.identity = file.Identity();
-    if (bitmap) {
-        const std::optional<BitmapFileHeader> header =
-            ReadBitmapFileHeader(QByteArrayView(buffer.Data(), headSize));
-        if (!header) {
-            qCDebug(lcPictures, "%s: bad header", qPrintable(path));
-            return {};
-        }
-        if (!BitmapFileCanFill(*header, file.Size())) {
-            LogUnfillable(header->info.width, header->info.Rows(), file.Size(), path);
-            return {};
-        }
+    bool readable = false;
+    switch (format->Reading) {
+    case PictureReading::Bitmap:
+        readable = ReadBitmapFile(file, buffer, headSize, target, read, shown, stop, memory);
+        break;
+    case PictureReading::Icon:
+        readable = ReadIcon(file, buffer, headSize, target, read, shown, memory);
+        break;
     }
-    const bool readable =
-        bitmap ? ReadBitmap(file, buffer, headSize, 0, file.Size(), BitmapDecoder::Source::File,
-                            target, read, path, stop, memory)
-               : ReadIcon(file, buffer, headSize, target, read, path, memory);
     return readable ? read : PictureRead();
 }
 
 QImage ReadPictureFile(const QString &path)
 {
     ReadBuffer buffer;
-    return ReadPicture(path, buffer,
+    return ReadPicture(QFile::encodeName(path), buffer,
                        [](const PictureRead &found) { return QImage(found.size, found.format); })
         .pixels;
 }

@@ -12,10 +12,10 @@
 class FolderHandle;
 class MemoryAccount;
 
-// Reads a picture file: ".bmp" as a bitmap, ".ico" as an icon (or a PNG, which many icon
-// files are), letter case ignored; nothing else is ever decoded. Only a regular file is
-// opened: a FIFO or device named like a picture never is. Returns a null image on any
-// failure. Safe to call from any thread.
+// Reads a picture file as its name's extension says (PictureFormats, letter case ignored);
+// nothing else is ever decoded. Only a regular file is opened: a FIFO or device named like a
+// picture never is. Returns a null image on any failure. Safe to call from any thread. The
+// path is text here, as a tool names its file; ReadPicture takes any name.
 QImage ReadPictureFile(const QString &path);
 
 // What reading a picture file found: the picture's size and format and the file's length, all
@@ -77,8 +77,9 @@ struct PicturePath {
 // turns true, a plain bitmap's rows not yet read are left in the file: its pixels are dropped
 // and what its header tells stays. What it allocates besides the target's picture is made in
 // memory's room, when given, and a picture larger than memory's PictureLimit is not read.
-// Safe to call from any thread, each with a buffer of its own.
+// Safe to call from any thread, each with a buffer of its own. A path is the bytes the system
+// names the file by, which need not be UTF-8.
 PictureRead ReadPicture(const PicturePath &path, ReadBuffer &buffer, const PictureTarget &target,
                         const std::atomic<bool> *stop = nullptr, MemoryAccount *memory = nullptr);
-PictureRead ReadPicture(const QString &path, ReadBuffer &buffer, const PictureTarget &target,
+PictureRead ReadPicture(const QByteArray &path, ReadBuffer &buffer, const PictureTarget &target,
                         const std::atomic<bool> *stop = nullptr, MemoryAccount *memory = nullptr);

@@ -130,6 +130,31 @@ poll 100 test -e "$tmp/opened" || fail "Menu, F opened no folder"
 [ "$(cat "$tmp/opened")" = "$tmp/many" ] || fail "xdg-open got '$(cat "$tmp/opened")'"
 quit
 
+# Names from an old disk, not UTF-8: the command line frames either picture, and Enter copies
+# its path (as text, decoded, and as the file's URL, every byte in it) and hands the editor
+# its bytes. Each: the name, as the URL holds it, as the text shows it.
+old=('caf\xe9.bmp caf%E9.bmp caf\xef\xbf\xbd.bmp'
+  '\xff\xfe.bmp %FF%FE.bmp \xef\xbf\xbd\xef\xbf\xbd.bmp')
+mkdir "$tmp/old"
+for names in "${old[@]}"; do
+  read -r name _ <<<"$names"
+  make_bmp "$tmp/old/$(printf "$name")"
+done
+for names in "${old[@]}"; do
+  read -r name encoded shown <<<"$names"
+  file=$tmp/old/$(printf "$name")
+  rm -f "$tmp/edited"
+  start_vistaro "$program" "$file"
+  win=$(wait_window Vistaro)
+  xdotool windowfocus --sync "$win" key Return
+  poll 100 test -e "$tmp/edited" || fail "Enter on $name started no editor"
+  [ "$(cat "$tmp/edited")" = "$file" ] || fail "the editor got '$(cat "$tmp/edited")' for $name"
+  [ "$(clipboard)" = "$tmp/old/$(printf "$shown")" ] || fail "$name copied '$(clipboard)'"
+  uri=$(xclip -o -selection clipboard -t text/uri-list | tr -d '\r')
+  [ "$uri" = "file://$tmp/old/$encoded" ] || fail "$name copied the URL '$uri'"
+  quit
+done
+
 # The installed entry, launched with a picture as a file manager's "Open With" does.
 # Folders are left to the file manager.
 grep -qx 'MimeType=image/bmp;image/x-bmp;image/x-ms-bmp;image/vnd.microsoft.icon;image/x-icon;' \
