@@ -77,7 +77,7 @@ QString TypeOfFolder(const QString &folder)
 {
     for (const PictureFormat &format : PictureFormats) {
         const QString ext = QLatin1String(format.Ext);
-        if (!DirSearch(JoinPath(folder, PatternOf(ext)), faAnyFile).empty())
+        if (DirHolds(JoinPath(folder, PatternOf(ext)), faAnyFile))
             return ext;
     }
     return QLatin1String(PictureFormats[0].Ext);

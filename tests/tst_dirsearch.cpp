@@ -113,6 +113,9 @@ void tst_DirSearch::found_data()
     QTest::newRow("dot and dot-dot never match")
         << QStringList{"a"} << "*" << int(faAnyFile) << QStringList{"a"};
     QTest::newRow("empty folder") << QStringList{} << "*.bmp" << int(faAnyFile) << QStringList{};
+    QTest::newRow("only entries that the attributes leave out")
+        << QStringList{"old.bmp/", ".hidden.bmp", "pipe.bmp|", "a.ico"} << "*.bmp" << 0
+        << QStringList{};
 }
 
 void tst_DirSearch::found()
@@ -125,6 +128,8 @@ void tst_DirSearch::found()
     Sandbox sandbox;
     MakeEntries(sandbox, entries);
     QCOMPARE(Names(DirSearch(sandbox.Path() + '/' + mask, attributes)), found);
+    // Whether there is any, which stops at the first.
+    QCOMPARE(DirHolds(sandbox.Path() + '/' + mask, attributes), !found.isEmpty());
     // Without a folder the search reads the current directory.
     QCOMPARE(Names(DirSearch(mask, attributes)), found);
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include <QFile>
 #include <QLocale>
@@ -16,6 +17,25 @@
 #include "platform/files/Paths.h"
 
 namespace {
+
+// The folder of a pattern, open for reading, and the mask of its names.
+std::pair<DIR *, QString> OpenFolderOf(const QString &pattern)
+{
+    const qsizetype slash = pattern.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0    ? QStringLiteral(".")
+                           : slash == 0 ? QStringLiteral("/")
+                                        : pattern.left(slash);
+    return {::opendir(QFile::encodeName(folder).constData()), pattern.mid(slash + 1)};
+}
+
+// Most names are ASCII, whose folding needs no table.
+QChar Folded(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= 0x80)
+        return c.toCaseFolded();
+    return QChar(char16_t(u - u'A' < 26u ? u + 0x20 : u));
+}
 
 // Folders and links need a look at what they point to; the rest is known from the entry.
 int KindAttr(int folder, const char *name, unsigned char type)
@@ -37,6 +57,18 @@ int KindAttr(int folder, const char *name, unsigned char type)
     if (S_ISDIR(st.st_mode))
         return faDirectory;
     return S_ISREG(st.st_mode) ? 0 : faSysFile;
+}
+
+// The entry's attribute bits.
+int AttrOf(int folder, const char *name, unsigned char type)
+{
+    return KindAttr(folder, name, type) | (name[0] == '.' ? faHidden : 0);
+}
+
+// Whether a search with the attribute mask attributes finds an entry with attr.
+bool Admitted(int attr, int attributes)
+{
+    return (attr & ~attributes & (faHidden | faSysFile | faDirectory)) == 0;
 }
 
 // The folder's names as readdir gives them, one after the other with their ends, and their
@@ -139,9 +171,8 @@ struct Part {
             if (!MatchesMask(e.Name, mask))
                 continue;
             e.ValidName = e.Name.toUtf8() == e.RawName;
-            e.Attr = KindAttr(folder, names.At(i), names.types[i])
-                     | (e.RawName.startsWith('.') ? faHidden : 0);
-            if ((e.Attr & ~attributes & (faHidden | faSysFile | faDirectory)) != 0)
+            e.Attr = AttrOf(folder, names.At(i), names.types[i]);
+            if (!Admitted(e.Attr, attributes))
                 continue;
             keyAt.push_back(keys.Add(e.Name));
             entries.push_back(std::move(e));
@@ -207,19 +238,6 @@ std::vector<DirEntry> MatchInParts(const Names &names, const QString &mask, int 
 
 } // namespace
 
-namespace {
-
-// Most names are ASCII, whose folding needs no table.
-QChar Folded(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= 0x80)
-        return c.toCaseFolded();
-    return QChar(char16_t(u - u'A' < 26u ? u + 0x20 : u));
-}
-
-} // namespace
-
 bool MatchesMask(const QString &name, const QString &mask)
 {
     // Greedy match with one point of return: the last "*" seen.
@@ -246,13 +264,7 @@ bool MatchesMask(const QString &name, const QString &mask)
 
 std::vector<DirEntry> DirSearch(const QString &pattern, int attributes)
 {
-    const qsizetype slash = pattern.lastIndexOf(QLatin1Char('/'));
-    const QString folder = slash < 0    ? QStringLiteral(".")
-                           : slash == 0 ? QStringLiteral("/")
-                                        : pattern.left(slash);
-    const QString mask = pattern.mid(slash + 1);
-
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    const auto [dir, mask] = OpenFolderOf(pattern);
     if (!dir)
         return {};
     Names names;
@@ -265,6 +277,25 @@ std::vector<DirEntry> DirSearch(const QString &pattern, int attributes)
         names.types.push_back(entry->d_type);
     }
     std::vector<DirEntry> found = MatchInParts(names, mask, attributes, ::dirfd(dir));
+    ::closedir(dir);
+    return found;
+}
+
+bool DirHolds(const QString &pattern, int attributes)
+{
+    const auto [dir, mask] = OpenFolderOf(pattern);
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0
+            || !MatchesMask(DecodedName(entry->d_name), mask))
+            continue;
+        if (Admitted(AttrOf(::dirfd(dir), entry->d_name, entry->d_type), attributes)) {
+            found = true;
+            break;
+        }
+    }
     ::closedir(dir);
     return found;
 }

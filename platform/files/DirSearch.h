@@ -39,5 +39,9 @@ struct DirEntry {
 // nothing. Safe to call from any thread.
 std::vector<DirEntry> DirSearch(const QString &pattern, int attributes);
 
+// Whether DirSearch would find an entry: the folder is read up to the first that matches, and
+// nothing is sorted.
+bool DirHolds(const QString &pattern, int attributes);
+
 // Whether name matches a pattern of "*" and "?" (no folder part), letter case ignored.
 bool MatchesMask(const QString &name, const QString &mask);
