@@ -57,6 +57,16 @@ const std::array<uchar, 8193> &LinearToSrgb()
     return table;
 }
 
+// A pixel of bit fields, of 16, 24 or 32 bits.
+quint32 FieldPixel(const uchar *at, int bits)
+{
+    if (bits == 16)
+        return qFromLittleEndian<quint16>(at);
+    if (bits == 24)
+        return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16;
+    return qFromLittleEndian<quint32>(at);
+}
+
 int Sample64(const uchar *at)
 {
     return std::clamp<int>(qFromLittleEndian<qint16>(at), 0, 8192);
@@ -231,7 +241,7 @@ std::optional<BitmapDecoder> BitmapDecoder::Read(QByteArrayView head, qint64 beg
     else if (!os2 && (compression == Jpeg || compression == Png) && !icon)
         d.m_embedded = compression == Png ? Embedded::Png : Embedded::Jpeg;
     else if (!os2 && (compression == BitFields || compression == AlphaFields)
-             && (info.bits == 16 || info.bits == 32)) {
+             && (info.bits == 16 || info.bits == 24 || info.bits == 32)) {
         fields = true;
         d.m_coding = Coding::Fields;
     } else if (compression == Rgb) {
@@ -283,9 +293,10 @@ std::optional<BitmapDecoder> BitmapDecoder::Read(QByteArrayView head, qint64 beg
             if (!inHeader)
                 tableAt += 4 * count;
         }
-        if (info.bits == 16)
+        // A mask's bits beyond the pixel's are none of its.
+        if (info.bits < 32)
             for (quint32 &m : masks)
-                m &= 0xffff;
+                m &= (1u << info.bits) - 1;
         d.m_red.Set(masks[0]);
         d.m_green.Set(masks[1]);
         d.m_blue.Set(masks[2]);
@@ -478,8 +489,7 @@ void BitmapDecoder::ColourRow(const uchar *in, QRgb *out) const
             break;
         }
         for (int x = 0; x < w; ++x) {
-            const quint32 p = m_bits == 16 ? qFromLittleEndian<quint16>(in + 2 * x)
-                                           : qFromLittleEndian<quint32>(in + 4 * x);
+            const quint32 p = FieldPixel(in + m_bits / 8 * x, m_bits);
             out[x] =
                 qRgba(m_red.Of(p), m_green.Of(p), m_blue.Of(p), m_alphaUsed ? m_alpha.Of(p) : 255);
         }
@@ -494,9 +504,8 @@ bool BitmapDecoder::AnyAlpha(FileWindow &data) const
         if (!in)
             return false;
         for (int x = 0; x < m_width; ++x, in += pixelBytes) {
-            const bool some = m_bits == 64   ? qFromLittleEndian<qint16>(in + 6) > 0
-                              : m_bits == 16 ? (qFromLittleEndian<quint16>(in) & m_alpha.mask) != 0
-                                             : (qFromLittleEndian<quint32>(in) & m_alpha.mask) != 0;
+            const bool some = m_bits == 64 ? qFromLittleEndian<qint16>(in + 6) > 0
+                                           : (FieldPixel(in, m_bits) & m_alpha.mask) != 0;
             if (some)
                 return true;
         }

@@ -13,7 +13,7 @@ template <typename T> T Field(QByteArrayView bytes, int offset)
 
 bool BitmapInfo::Compressed() const
 {
-    // OS/2 numbers 1-D Huffman 3, like bit fields, which take 16 or 32 bits, and RLE24 4,
+    // OS/2 numbers 1-D Huffman 3, like bit fields, which take 16 to 32 bits, and RLE24 4,
     // like JPEG.
     enum { RunLength8 = 1, RunLength4 = 2, Huffman = 3, Jpeg = 4, Png = 5 };
     return compression == RunLength8 || compression == RunLength4 || compression == Jpeg
