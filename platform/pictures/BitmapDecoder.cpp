@@ -35,11 +35,6 @@ bool IsOs2(quint32 headerSize)
                && headerSize != 56);
 }
 
-bool KnownHeaderSize(quint32 size)
-{
-    return size == 12 || (size >= 16 && size <= 64) || size == 108 || size == 124;
-}
-
 // A 64-bit pixel is four signed 16-bit fixed-point samples with 13 fraction bits (8192 is
 // 1.0), blue, green, red and alpha; the colours are linear light, so they are encoded as sRGB
 // here, and alpha is linear. Samples outside 0 to 1 are clamped.
@@ -210,7 +205,7 @@ std::optional<BitmapDecoder> BitmapDecoder::Read(QByteArrayView head, qint64 beg
     const qint64 infoAt = icon ? 0 : BitmapFileHeaderBytes;
     const std::optional<BitmapInfo> read =
         ReadBitmapInfo(head.sliced(std::min(infoAt, head.size())));
-    if (!read || !KnownHeaderSize(read->headerSize) || read->planes != 1)
+    if (!read || !read->Sound())
         return std::nullopt;
     const BitmapInfo &info = *read;
 

@@ -20,6 +20,14 @@ bool BitmapInfo::Compressed() const
            || compression == Png || (compression == Huffman && bits == 1);
 }
 
+bool BitmapInfo::Sound() const
+{
+    // The OS/2 2.x headers may end after any of their fields.
+    const bool knownSize = headerSize == 12 || (headerSize >= 16 && headerSize <= 64)
+                           || headerSize == 108 || headerSize == 124;
+    return knownSize && planes == 1 && width > 0 && height != 0;
+}
+
 std::optional<BitmapInfo> ReadBitmapInfo(QByteArrayView info)
 {
     if (info.size() < 4)
