@@ -452,6 +452,15 @@ void tst_Pictures::saysWhyAPictureIsBlank_data()
         << none << "cut.bmp" << BitmapClaiming(64, 64, 24, 0, 16) << "too large for its data";
     QTest::newRow("an icon without images")
         << none << "empty.ico" << QByteArray("\0\0\1\0\0\0", 6) << "bad header";
+    QByteArray twoPlanes = BitmapClaiming(8, 8, 24, 0, 8 * 8 * 3);
+    twoPlanes[26] = 2;
+    QTest::newRow("a bitmap of two planes") << none << "planes.bmp" << twoPlanes << "bad header";
+    QTest::newRow("an icon image's rows beyond it")
+        << none << "cut.ico"
+        << Icon({{{32, 32}, 32, 0, 1, 0, 32, IconDib({32, 32}, qRgb(1, 2, 3), 32).left(200)}})
+        << "too large for its data";
+    QTest::newRow("run-length data claiming more pixels than a picture may have")
+        << none << "huge.bmp" << BitmapClaiming(8200, 8200, 8, 1, 17000) << "too large";
     // More data than the check of its size against its file asks for, so that only the
     // allocation limit stands in its way.
     QTest::newRow("beyond the allocation limit")

@@ -197,162 +197,186 @@ int BitmapDecoder::Channel::Of(quint32 pixel) const
     return scaled.empty() ? int((quint64(v) * 255 + max / 2) / max) : scaled[v];
 }
 
-std::optional<BitmapDecoder> BitmapDecoder::Read(QByteArrayView head, qint64 begin, qint64 end,
-                                                 Source source, const char *&why)
+// What the steps of reading the headers share.
+struct BitmapDecoder::Headers {
+    QByteArrayView head;
+    BitmapInfo info;
+    qint64 begin = 0;   // where head lies in the file
+    qint64 infoAt = 0;  // the information header, in head
+    qint64 tableAt = 0; // the colour table, in head: after the masks that follow the header
+    bool os2 = false;   // which decides what the compression field means, and where masks are
+};
+
+BitmapDecoder::Result BitmapDecoder::Read(QByteArrayView head, qint64 begin, qint64 end,
+                                          Source source)
 {
-    why = "bad header";
-    const bool icon = source == Source::IconImage;
-    const qint64 infoAt = icon ? 0 : BitmapFileHeaderBytes;
-    const std::optional<BitmapInfo> read =
-        ReadBitmapInfo(head.sliced(std::min(infoAt, head.size())));
-    if (!read || !read->Sound())
-        return std::nullopt;
-    const BitmapInfo &info = *read;
-
     BitmapDecoder d;
-    d.m_icon = icon;
+    d.m_icon = source == Source::IconImage;
     d.m_end = end;
-    d.m_bits = info.bits;
-    d.m_width = info.width;
-    const qint64 rows = icon ? info.Rows() / 2 : info.Rows();
-    if (info.width <= 0 || rows <= 0 || rows > std::numeric_limits<int>::max())
-        return std::nullopt;
-    d.m_rows = int(rows);
-    d.m_topDown = info.height < 0;
-
-    // What the compression field means, and where masks are, depends on the header's kind.
-    const bool os2 = IsOs2(info.headerSize);
-    const quint32 compression = info.compression;
-    qint64 tableAt = infoAt + info.headerSize;
-    bool fields = false;
-    if (os2 && compression == Huffman1D && info.bits == 1)
-        d.m_coding = Coding::Huffman;
-    else if (os2 && compression == Rle24 && info.bits == 24)
-        d.m_coding = Coding::Rle24;
-    else if (compression == Rle8 && info.bits == 8)
-        d.m_coding = Coding::Rle8;
-    else if (compression == Rle4 && info.bits == 4)
-        d.m_coding = Coding::Rle4;
-    else if (!os2 && (compression == Jpeg || compression == Png) && !icon)
-        d.m_embedded = compression == Png ? Embedded::Png : Embedded::Jpeg;
-    else if (!os2 && (compression == BitFields || compression == AlphaFields)
-             && (info.bits == 16 || info.bits == 24 || info.bits == 32)) {
-        fields = true;
-        d.m_coding = Coding::Fields;
-    } else if (compression == Rgb) {
-        switch (info.bits) {
-        case 1:
-        case 2:
-        case 4:
-        case 8:
-            d.m_coding = Coding::Indexed;
-            break;
-        case 16:
-        case 32:
-            d.m_coding = Coding::Fields;
-            break;
-        case 24:
-            d.m_coding = Coding::Rgb24;
-            break;
-        case 64:
-            d.m_coding = Coding::Rgb64;
-            break;
-        default:
-            return std::nullopt;
-        }
-    } else {
-        return std::nullopt;
-    }
-    if (icon && d.m_coding != Coding::Indexed && d.m_coding != Coding::Rgb24
-        && d.m_coding != Coding::Fields && d.m_coding != Coding::Rgb64)
-        return std::nullopt; // an icon's mask follows rows of a known length
-
-    // Bit fields: in the header from 52 bytes on, else in the 12 or 16 bytes after it.
-    if (d.m_coding == Coding::Fields) {
-        std::array<quint32, 4> masks{};
-        if (!fields) {
-            masks = info.bits == 16 ? std::array<quint32, 4>{0x7c00, 0x03e0, 0x001f, 0}
-                                    : std::array<quint32, 4>{0xff0000, 0xff00, 0xff, 0};
-            // An icon's 32-bit image carries alpha.
-            if (icon && info.bits == 32)
-                masks[3] = 0xff000000;
-        } else {
-            const int count = compression == AlphaFields ? 4 : 3;
-            const bool inHeader = info.headerSize >= 52;
-            const qint64 at = inHeader ? infoAt + 40 : tableAt;
-            const int given = inHeader ? (info.headerSize >= 56 ? 4 : 3) : count;
-            if (at + 4 * given > head.size())
-                return std::nullopt;
-            for (int i = 0; i < given; ++i)
-                masks[size_t(i)] = Field<quint32>(head, at + 4 * i);
-            if (!inHeader)
-                tableAt += 4 * count;
-        }
-        // A mask's bits beyond the pixel's are none of its.
-        if (info.bits < 32)
-            for (quint32 &m : masks)
-                m &= (1u << info.bits) - 1;
-        d.m_red.Set(masks[0]);
-        d.m_green.Set(masks[1]);
-        d.m_blue.Set(masks[2]);
-        d.m_alpha.Set(masks[3]);
-        d.m_alphaGiven = masks[3] != 0;
-    }
-    if (d.m_coding == Coding::Rgb64)
-        d.m_alphaGiven = true;
-
-    // The colour table: only as many entries as the depth can index are read; the rest are
-    // opaque black.
-    const int entryBytes = info.headerSize == 12 ? 3 : 4;
-    const bool indexed = d.Indexed();
-    const qint64 depthColours = indexed ? qint64(1) << info.bits : 0;
-    qint64 claimed = info.coloursUsed ? qint64(info.coloursUsed) : depthColours;
-    if (icon) {
-        // The pixels follow the table, as long as its header claims.
-        const qint64 tableBytes =
-            (info.coloursUsed ? qint64(info.coloursUsed) : depthColours) * entryBytes;
-        d.m_pixelsAt = begin + tableAt + tableBytes;
-    } else {
-        const quint32 pixelsAt = Field<quint32>(head, 10);
-        if (pixelsAt < tableAt)
-            return std::nullopt;
-        d.m_pixelsAt = begin + pixelsAt;
-        // The pixels are where the file header says, whatever room that leaves the table.
-        claimed = std::min<qint64>(claimed, (pixelsAt - tableAt) / entryBytes);
-    }
-    if (d.m_pixelsAt > end)
-        return std::nullopt;
-    if (indexed) {
-        d.m_colours.fill(qRgb(0, 0, 0), 256);
-        const qint64 colours =
-            std::min<qint64>(std::min(claimed, depthColours), (head.size() - tableAt) / entryBytes);
-        for (qint64 i = 0; i < colours; ++i) {
-            const auto *bgr =
-                reinterpret_cast<const uchar *>(head.data() + tableAt + entryBytes * i);
-            d.m_colours[i] = qRgb(bgr[2], bgr[1], bgr[0]);
-        }
-    }
+    std::optional<Headers> headers = d.ReadShape(head, begin);
+    if (!headers || !d.ReadCoding(*headers) || !d.ReadMasks(*headers)
+        || !d.ReadColourTable(*headers))
+        return "bad header";
     if (d.m_embedded != Embedded::None)
         return d;
-
-    d.m_stride = info.Stride();
-    const bool compressed = d.m_coding == Coding::Rle4 || d.m_coding == Coding::Rle8
-                            || d.m_coding == Coding::Rle24 || d.m_coding == Coding::Huffman;
-    why = "too large for its data";
-    // Divided: the product of the header's fields may not fit 64 bits.
-    if (!compressed && rows > (end - d.m_pixelsAt) / d.m_stride)
-        return std::nullopt;
-    if (compressed && !CompressedDataCanFill(d.m_width, rows, end - d.m_pixelsAt))
-        return std::nullopt;
-    if (icon) {
-        d.m_maskAt = d.m_pixelsAt + d.m_stride * rows;
-        d.m_maskStride = (qint64(d.m_width) + 31) / 32 * 4;
-        d.m_masked = rows <= (end - d.m_maskAt) / d.m_maskStride;
-    }
-    why = "too large";
-    if (!MayAllocatePicture(d.Size(), indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32))
-        return std::nullopt;
+    if (!d.PlaceRows())
+        return "too large for its data";
+    if (!MayAllocatePicture(d.Size(), d.Indexed() ? QImage::Format_Indexed8 : QImage::Format_RGB32))
+        return "too large";
     return d;
+}
+
+std::optional<BitmapDecoder::Headers> BitmapDecoder::ReadShape(QByteArrayView head, qint64 begin)
+{
+    const qint64 infoAt = m_icon ? 0 : BitmapFileHeaderBytes;
+    const std::optional<BitmapInfo> info =
+        ReadBitmapInfo(head.sliced(std::min(infoAt, head.size())));
+    if (!info || !info->Sound())
+        return std::nullopt;
+    // An icon's image is as high as its rows and its mask's together.
+    const qint64 rows = m_icon ? info->Rows() / 2 : info->Rows();
+    if (rows <= 0 || rows > std::numeric_limits<int>::max())
+        return std::nullopt;
+    m_width = info->width;
+    m_rows = int(rows);
+    m_topDown = info->height < 0;
+    m_bits = info->bits;
+    m_stride = info->Stride();
+    return Headers{head, *info, begin, infoAt, infoAt + info->headerSize, IsOs2(info->headerSize)};
+}
+
+bool BitmapDecoder::ReadCoding(const Headers &h)
+{
+    const quint32 compression = h.info.compression;
+    if (h.os2 && compression == Huffman1D && m_bits == 1)
+        m_coding = Coding::Huffman;
+    else if (h.os2 && compression == Rle24 && m_bits == 24)
+        m_coding = Coding::Rle24;
+    else if (compression == Rle8 && m_bits == 8)
+        m_coding = Coding::Rle8;
+    else if (compression == Rle4 && m_bits == 4)
+        m_coding = Coding::Rle4;
+    else if (!h.os2 && (compression == Jpeg || compression == Png) && !m_icon)
+        m_embedded = compression == Png ? Embedded::Png : Embedded::Jpeg;
+    else if (!h.os2 && (compression == BitFields || compression == AlphaFields)
+             && (m_bits == 16 || m_bits == 24 || m_bits == 32))
+        m_coding = Coding::Fields;
+    else if (compression != Rgb || !ReadUncompressedCoding())
+        return false;
+    // An icon's mask follows rows of a known length.
+    return !m_icon || !Compressed();
+}
+
+bool BitmapDecoder::ReadUncompressedCoding()
+{
+    switch (m_bits) {
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+        m_coding = Coding::Indexed;
+        return true;
+    case 16:
+    case 32:
+        m_coding = Coding::Fields; // of the depth's own masks
+        return true;
+    case 24:
+        m_coding = Coding::Rgb24;
+        return true;
+    case 64:
+        m_coding = Coding::Rgb64;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Bit fields: in the header from 52 bytes on, else in the 12 or 16 bytes after it; without
+// them, the depth's own.
+bool BitmapDecoder::ReadMasks(Headers &h)
+{
+    // A 64-bit pixel has an alpha sample of its own.
+    m_alphaGiven = m_coding == Coding::Rgb64;
+    if (m_coding != Coding::Fields)
+        return true;
+    const quint32 compression = h.info.compression;
+    std::array<quint32, 4> masks{};
+    if (compression == BitFields || compression == AlphaFields) {
+        const int count = compression == AlphaFields ? 4 : 3;
+        const bool inHeader = h.info.headerSize >= 52;
+        const qint64 at = inHeader ? h.infoAt + 40 : h.tableAt;
+        const int given = inHeader ? (h.info.headerSize >= 56 ? 4 : 3) : count;
+        if (at + 4 * given > h.head.size())
+            return false;
+        for (int i = 0; i < given; ++i)
+            masks[size_t(i)] = Field<quint32>(h.head, at + 4 * i);
+        if (!inHeader)
+            h.tableAt += 4 * count;
+    } else if (m_bits == 16) {
+        masks = {0x7c00, 0x03e0, 0x001f, 0};
+    } else {
+        // An icon's 32-bit image carries alpha.
+        masks = {0xff0000, 0xff00, 0xff, m_icon ? 0xff000000 : 0};
+    }
+    // A mask's bits beyond the pixel's are none of its.
+    if (m_bits < 32)
+        for (quint32 &m : masks)
+            m &= (1u << m_bits) - 1;
+    m_red.Set(masks[0]);
+    m_green.Set(masks[1]);
+    m_blue.Set(masks[2]);
+    m_alpha.Set(masks[3]);
+    m_alphaGiven = masks[3] != 0;
+    return true;
+}
+
+// The colour table, and where the pixels begin: only as many entries are read as the depth can
+// index; the rest are opaque black.
+bool BitmapDecoder::ReadColourTable(const Headers &h)
+{
+    const int entryBytes = h.info.headerSize == 12 ? 3 : 4;
+    const qint64 depthColours = Indexed() ? qint64(1) << m_bits : 0;
+    qint64 claimed = h.info.coloursUsed ? qint64(h.info.coloursUsed) : depthColours;
+    if (m_icon) {
+        // The pixels follow the table, as long as its header claims.
+        m_pixelsAt = h.begin + h.tableAt + claimed * entryBytes;
+    } else {
+        const quint32 pixelsAt = Field<quint32>(h.head, 10);
+        if (pixelsAt < h.tableAt)
+            return false;
+        m_pixelsAt = h.begin + pixelsAt;
+        // The pixels are where the file header says, whatever room that leaves the table.
+        claimed = std::min<qint64>(claimed, (pixelsAt - h.tableAt) / entryBytes);
+    }
+    if (m_pixelsAt > m_end)
+        return false;
+    if (!Indexed())
+        return true;
+    m_colours.fill(qRgb(0, 0, 0), 256);
+    const qint64 colours =
+        std::min<qint64>({claimed, depthColours, (h.head.size() - h.tableAt) / entryBytes});
+    const auto *bgr = reinterpret_cast<const uchar *>(h.head.data() + h.tableAt);
+    QRgb *table = m_colours.data(); // one detach for all the entries
+    for (qint64 i = 0; i < colours; ++i, bgr += entryBytes)
+        table[i] = qRgb(bgr[2], bgr[1], bgr[0]);
+    return true;
+}
+
+// Where the rows lie, and an icon image's mask after them when the region holds it. False when
+// the region cannot hold every uncompressed row, or compressed data claims more pixels a byte
+// than it may.
+bool BitmapDecoder::PlaceRows()
+{
+    const qint64 data = m_end - m_pixelsAt;
+    // Divided: the product of the header's fields may not fit 64 bits.
+    if (Compressed() ? !CompressedDataCanFill(m_width, m_rows, data) : m_rows > data / m_stride)
+        return false;
+    if (m_icon) {
+        m_maskAt = m_pixelsAt + m_stride * m_rows;
+        m_maskStride = (qint64(m_width) + 31) / 32 * 4;
+        m_masked = m_rows <= (m_end - m_maskAt) / m_maskStride;
+    }
+    return true;
 }
 
 bool BitmapDecoder::Indexed() const
@@ -361,6 +385,12 @@ bool BitmapDecoder::Indexed() const
         return false;
     return m_coding == Coding::Indexed || m_coding == Coding::Huffman || m_coding == Coding::Rle4
            || m_coding == Coding::Rle8;
+}
+
+bool BitmapDecoder::Compressed() const
+{
+    return m_coding == Coding::Rle4 || m_coding == Coding::Rle8 || m_coding == Coding::Rle24
+           || m_coding == Coding::Huffman;
 }
 
 bool BitmapDecoder::Plain() const
@@ -483,11 +513,21 @@ void BitmapDecoder::ColourRow(const uchar *in, QRgb *out) const
             }
             break;
         }
-        for (int x = 0; x < w; ++x) {
-            const quint32 p = FieldPixel(in + m_bits / 8 * x, m_bits);
-            out[x] =
-                qRgba(m_red.Of(p), m_green.Of(p), m_blue.Of(p), m_alphaUsed ? m_alpha.Of(p) : 255);
-        }
+        if (m_bits == 16)
+            FieldsRow<2>(in, out);
+        else if (m_bits == 24)
+            FieldsRow<3>(in, out);
+        else
+            FieldsRow<4>(in, out);
+    }
+}
+
+// A depth known when compiled keeps its choice out of the loop.
+template <int Bytes> void BitmapDecoder::FieldsRow(const uchar *in, QRgb *out) const
+{
+    for (int x = 0; x < m_width; ++x, in += Bytes) {
+        const quint32 p = FieldPixel(in, Bytes * 8);
+        out[x] = qRgba(m_red.Of(p), m_green.Of(p), m_blue.Of(p), m_alphaUsed ? m_alpha.Of(p) : 255);
     }
 }
 
@@ -712,22 +752,10 @@ bool BitmapDecoder::Prepare(FileWindow &data)
     switch (m_coding) {
     case Coding::Rle4:
     case Coding::Rle8:
-    case Coding::Rle24: {
-        ScanOut scan;
-        scan.indexed = m_coding != Coding::Rle24;
-        Runs(data, scan);
-        if (data.Failed())
+    case Coding::Rle24:
+        if (!ScanRuns(data))
             return false;
-        m_complete = scan.written == qint64(m_width) * m_rows;
-        if (!m_complete && scan.indexed) {
-            for (int i = 255; i >= 0 && m_spare < 0; --i)
-                if (!scan.used[size_t(i)])
-                    m_spare = i;
-            if (m_spare >= 0)
-                m_colours[m_spare] = qRgba(0, 0, 0, 0);
-        }
         break;
-    }
     case Coding::Huffman: {
         ScanOut scan;
         if (!Huffman(data, scan))
@@ -742,6 +770,26 @@ bool BitmapDecoder::Prepare(FileWindow &data)
         }
     }
     return MayAllocatePicture(Size(), Format());
+}
+
+// Which pixels run-length data leaves unwritten: they are transparent, through an index that
+// the data never writes where one is left.
+bool BitmapDecoder::ScanRuns(FileWindow &data)
+{
+    ScanOut scan;
+    scan.indexed = m_coding != Coding::Rle24;
+    Runs(data, scan);
+    if (data.Failed())
+        return false;
+    m_complete = scan.written == qint64(m_width) * m_rows;
+    if (m_complete || !scan.indexed)
+        return true;
+    for (int i = 255; i >= 0 && m_spare < 0; --i)
+        if (!scan.used[size_t(i)])
+            m_spare = i;
+    if (m_spare >= 0)
+        m_colours[m_spare] = qRgba(0, 0, 0, 0);
+    return true;
 }
 
 bool BitmapDecoder::Uncompressed(FileWindow &data, Rows &rows, ReadMemory &memory) const
@@ -784,20 +832,12 @@ bool BitmapDecoder::Uncompressed(FileWindow &data, Rows &rows, ReadMemory &memor
 bool BitmapDecoder::Decode(FileWindow &data, QImage &target, ReadMemory &memory) const
 {
     Rows rows(target, *this, memory);
-    switch (m_coding) {
-    case Coding::Rle4:
-    case Coding::Rle8:
-    case Coding::Rle24:
-    case Coding::Huffman: {
-        const bool indexed = Indexed();
-        const quint32 clear = rows.Indexed() ? quint32(std::max(m_spare, 0)) : 0;
-        WriteOut out{rows, clear, m_colours, indexed && !rows.Indexed()};
-        if (m_coding == Coding::Huffman)
-            return Huffman(data, out);
-        Runs(data, out);
-        return !data.Failed();
-    }
-    default:
+    if (!Compressed())
         return Uncompressed(data, rows, memory);
-    }
+    const quint32 clear = rows.Indexed() ? quint32(std::max(m_spare, 0)) : 0;
+    WriteOut out{rows, clear, m_colours, Indexed() && !rows.Indexed()};
+    if (m_coding == Coding::Huffman)
+        return Huffman(data, out);
+    Runs(data, out);
+    return !data.Failed();
 }

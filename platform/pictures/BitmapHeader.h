@@ -36,6 +36,3 @@ struct BitmapFileHeader {
 
 // The headers at the start of a bitmap file, or nothing when it does not begin with them.
 std::optional<BitmapFileHeader> ReadBitmapFileHeader(QByteArrayView file);
-
-// Enough of a file's start for its headers, of every size known.
-inline constexpr int BitmapHeadersBytes = BitmapFileHeaderBytes + 124;
