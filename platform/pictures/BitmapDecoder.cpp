@@ -173,6 +173,87 @@ private:
     int m_count = 0;
 };
 
+// The pixels of run-length data as stored: for 4 bits a nibble each, the high one first; for
+// 8 a byte; for 24 three bytes, blue, green and red, as a colour.
+template <int Bits> class RunPixels
+{
+public:
+    explicit RunPixels(ByteReader &bytes) : m_bytes(bytes) {}
+    // The next pixel, or -1 at the data's end.
+    qint64 Next()
+    {
+        if constexpr (Bits == 4) {
+            if (m_low) {
+                m_low = false;
+                return m_byte & 0x0f;
+            }
+            m_byte = m_bytes.Next();
+            m_low = m_byte >= 0;
+            return m_byte < 0 ? -1 : m_byte >> 4;
+        } else if constexpr (Bits == 8) {
+            return m_bytes.Next();
+        } else {
+            const int blue = m_bytes.Next(), green = m_bytes.Next(), red = m_bytes.Next();
+            return red < 0 ? -1 : qint64(qRgb(red, green, blue));
+        }
+    }
+    // Drops the rest of a byte that a run or a stretch leaves half read.
+    void EndRun() { m_low = false; }
+    static constexpr qint64 Bytes(qint64 pixels) { return (pixels * Bits + 7) / 8; }
+
+private:
+    ByteReader &m_bytes;
+    int m_byte = 0;
+    bool m_low = false; // the low nibble of m_byte is next
+};
+
+// Where run-length data writes: a pixel in a row, the rows begun and ended in order, and
+// pixels beyond the row's width dropped.
+template <typename Out> class RunPlace
+{
+public:
+    RunPlace(Out &out, int width, int rows) : m_out(out), m_width(width), m_rows(rows)
+    {
+        m_out.Begin(0);
+    }
+    void Put(qint64 value)
+    {
+        if (m_x < m_width)
+            m_out.Put(int(m_x), quint32(value));
+        ++m_x;
+    }
+    // False when it moves past the last row, which it has ended.
+    bool Move(int right, int down)
+    {
+        m_x += right;
+        for (; down > 0; --down) {
+            m_out.End(m_row);
+            if (++m_row >= m_rows)
+                return false;
+            m_out.Begin(m_row);
+        }
+        return true;
+    }
+    void ToRowStart() { m_x = 0; }
+    // Ends the row it is in, and begins and ends every row after it.
+    void Finish()
+    {
+        if (m_row >= m_rows)
+            return;
+        m_out.End(m_row);
+        while (++m_row < m_rows) {
+            m_out.Begin(m_row);
+            m_out.End(m_row);
+        }
+    }
+
+private:
+    Out &m_out;
+    const int m_width, m_rows;
+    int m_row = 0;
+    qint64 m_x = 0;
+};
+
 } // namespace
 
 void BitmapDecoder::Channel::Set(quint32 bits)
@@ -552,106 +633,54 @@ bool BitmapDecoder::AnyAlpha(FileWindow &data) const
 // Put(x, value) for every pixel the data writes within the row.
 template <typename Out> void BitmapDecoder::Runs(FileWindow &data, Out &out) const
 {
+    if (m_coding == Coding::Rle4)
+        RunsOf<4>(data, out);
+    else if (m_coding == Coding::Rle8)
+        RunsOf<8>(data, out);
+    else
+        RunsOf<24>(data, out);
+}
+
+template <int Bits, typename Out> void BitmapDecoder::RunsOf(FileWindow &data, Out &out) const
+{
     ByteReader in(data, m_pixelsAt);
-    int row = 0;
-    qint64 x = 0;
-    out.Begin(0);
-    const auto put = [&](quint32 value) {
-        if (x < m_width)
-            out.Put(int(x), value);
-        ++x;
-    };
-    // False when past the last row.
-    const auto nextRows = [&](int count) {
-        for (; count > 0; --count) {
-            out.End(row);
-            if (++row >= m_rows)
-                return false;
-            out.Begin(row);
-        }
-        return true;
-    };
-    const auto colour = [&](int blue) {
-        const int green = in.Next(), red = in.Next();
-        return red < 0 ? -1 : qint64(qRgb(red, green, blue));
-    };
+    RunPixels<Bits> pixels(in);
+    RunPlace<Out> place(out, m_width, m_rows);
     for (;;) {
-        const int count = in.Next(), value = in.Next();
-        if (value < 0)
-            break;
+        const int count = in.Next();
         if (count > 0) {
-            if (m_coding == Coding::Rle24) {
-                const qint64 c = colour(value);
-                if (c < 0)
-                    break;
-                for (int i = 0; i < count; ++i)
-                    put(quint32(c));
-            } else if (m_coding == Coding::Rle8) {
-                for (int i = 0; i < count; ++i)
-                    put(quint32(value));
-            } else {
-                for (int i = 0; i < count; ++i)
-                    put(quint32(i % 2 ? value & 0x0f : value >> 4));
-            }
-            continue;
-        }
-        if (value == 0) { // end of the row
-            if (!nextRows(1))
-                return;
-            x = 0;
-            continue;
-        }
-        if (value == 1) // end of the picture
-            break;
-        if (value == 2) { // a move right and down
-            const int dx = in.Next(), dy = in.Next();
-            if (dy < 0)
+            // A run of one pixel, or for 4 bits of a byte's two in turn.
+            const qint64 first = pixels.Next(), second = Bits == 4 ? pixels.Next() : first;
+            pixels.EndRun();
+            if (second < 0)
                 break;
-            x += dx;
-            if (!nextRows(dy))
-                return;
+            for (int i = 0; i < count; ++i)
+                place.Put(i % 2 ? second : first);
             continue;
         }
-        // A run of single pixels, padded to a 16-bit boundary.
-        bool cut = false;
-        qint64 bytes = 0;
-        if (m_coding == Coding::Rle24) {
-            for (int i = 0; i < value && !cut; ++i) {
-                const int blue = in.Next();
-                const qint64 c = blue < 0 ? -1 : colour(blue);
-                cut = c < 0;
-                if (!cut)
-                    put(quint32(c));
-            }
-            bytes = 3 * qint64(value);
-        } else if (m_coding == Coding::Rle8) {
-            for (int i = 0; i < value && !cut; ++i) {
-                const int v = in.Next();
-                cut = v < 0;
-                if (!cut)
-                    put(quint32(v));
-            }
-            bytes = value;
-        } else {
-            int pair = 0;
-            for (int i = 0; i < value && !cut; ++i) {
-                if (i % 2 == 0)
-                    cut = (pair = in.Next()) < 0;
-                if (!cut)
-                    put(quint32(i % 2 ? pair & 0x0f : pair >> 4));
-            }
-            bytes = (value + 1) / 2;
-        }
-        if (cut)
+        const int escape = in.Next();
+        if (escape < 0 || escape == 1) // the data's end, or the picture's
             break;
-        if (bytes % 2)
-            in.Next();
+        if (escape == 0) { // the row's end
+            if (!place.Move(0, 1))
+                break;
+            place.ToRowStart();
+        } else if (escape == 2) { // a move right and down
+            const int dx = in.Next(), dy = in.Next();
+            if (dy < 0 || !place.Move(dx, dy))
+                break;
+        } else { // a stretch of single pixels, padded to a 16-bit boundary
+            qint64 pixel = 0;
+            for (int i = 0; i < escape && (pixel = pixels.Next()) >= 0; ++i)
+                place.Put(pixel);
+            pixels.EndRun();
+            if (pixel < 0)
+                break;
+            if (RunPixels<Bits>::Bytes(escape) % 2)
+                in.Next();
+        }
     }
-    out.End(row);
-    while (++row < m_rows) {
-        out.Begin(row);
-        out.End(row);
-    }
+    place.Finish();
 }
 
 // 1-D Huffman data: rows of alternating runs of white (index 0) and black (index 1), each

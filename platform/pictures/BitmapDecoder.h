@@ -80,6 +80,7 @@ private:
     template <int Bytes> void FieldsRow(const uchar *in, QRgb *out) const;
     bool Uncompressed(FileWindow &data, Rows &rows, ReadMemory &memory) const;
     template <typename Out> void Runs(FileWindow &data, Out &out) const;
+    template <int Bits, typename Out> void RunsOf(FileWindow &data, Out &out) const;
     template <typename Out> bool Huffman(FileWindow &data, Out &out) const;
     bool ScanRuns(FileWindow &data);
 
