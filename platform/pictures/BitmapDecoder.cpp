@@ -67,6 +67,36 @@ int Sample64(const uchar *at)
     return std::clamp<int>(qFromLittleEndian<qint16>(at), 0, 8192);
 }
 
+void Rgb24Row(const uchar *in, QRgb *out, int width)
+{
+    int x = 0;
+    // Four pixels from three little-endian words, fewer reads than a word each, while a pixel
+    // follows them.
+    for (; x + 4 < width; x += 4, in += 12) {
+        const quint32 a = qFromLittleEndian<quint32>(in), b = qFromLittleEndian<quint32>(in + 4),
+                      c = qFromLittleEndian<quint32>(in + 8);
+        out[x] = 0xff000000u | (a & 0x00ffffffu);
+        out[x + 1] = 0xff000000u | a >> 24 | (b & 0xffffu) << 8;
+        out[x + 2] = 0xff000000u | b >> 16 | (c & 0xffu) << 16;
+        out[x + 3] = 0xff000000u | c >> 8;
+    }
+    // Blue, green and red read as one word; the byte after them is the next pixel's, except
+    // after the last.
+    for (; x < width - 1; ++x, in += 3)
+        out[x] = 0xff000000u | (qFromLittleEndian<quint32>(in) & 0x00ffffffu);
+    out[x] = qRgb(in[2], in[1], in[0]);
+}
+
+void Rgb64Row(const uchar *in, QRgb *out, int width, bool alpha)
+{
+    const std::array<uchar, 8193> &srgb = LinearToSrgb();
+    for (int x = 0; x < width; ++x, in += 8) {
+        const int a = alpha ? (Sample64(in + 6) * 255 + 4096) / 8192 : 255;
+        out[x] = qRgba(srgb[size_t(Sample64(in + 4))], srgb[size_t(Sample64(in + 2))],
+                       srgb[size_t(Sample64(in))], a);
+    }
+}
+
 // The codes of 1-D modified Huffman coding: run lengths of white and of black, terminating
 // (0 to 63) and make-up (64 to 1728), then the make-up codes both colours share.
 constexpr const char *WhiteCodes[] = {
@@ -221,6 +251,14 @@ public:
         if (m_x < m_width)
             m_out.Put(int(m_x), quint32(value));
         ++m_x;
+    }
+    // count pixels, first and second in turn.
+    void Run(int count, qint64 first, qint64 second)
+    {
+        const qint64 within = std::clamp<qint64>(m_width - m_x, 0, count);
+        for (int i = 0; i < within; ++i)
+            m_out.Put(int(m_x + i), quint32(i % 2 ? second : first));
+        m_x += count;
     }
     // False when it moves past the last row, which it has ended.
     bool Move(int right, int down)
@@ -564,51 +602,45 @@ void BitmapDecoder::IndexRow(const uchar *in, uchar *out) const
 
 void BitmapDecoder::ColourRow(const uchar *in, QRgb *out) const
 {
+    if (m_coding == Coding::Rgb24)
+        Rgb24Row(in, out, m_width);
+    else if (m_coding == Coding::Rgb64)
+        Rgb64Row(in, out, m_width, m_alphaUsed);
+    else if (m_bits == 32 && m_red.mask == 0xff0000 && m_green.mask == 0xff00
+             && m_blue.mask == 0xff)
+        Bgra32Row(in, out);
+    else if (m_bits == 16)
+        FieldsRow<2>(in, out);
+    else if (m_bits == 24)
+        FieldsRow<3>(in, out);
+    else
+        FieldsRow<4>(in, out);
+}
+
+// The members in locals: out may alias them, and reading them again at every pixel would
+// keep the loop from being vectorized.
+void BitmapDecoder::Bgra32Row(const uchar *in, QRgb *out) const
+{
     const int w = m_width;
-    switch (m_coding) {
-    case Coding::Rgb24: {
-        // Blue, green and red read as one little-endian word; the byte after them is the
-        // next pixel's, except after the last.
-        int x = 0;
-        for (; x < w - 1; ++x, in += 3)
-            out[x] = 0xff000000u | (qFromLittleEndian<quint32>(in) & 0x00ffffffu);
-        out[x] = qRgb(in[2], in[1], in[0]);
-        break;
+    if (!m_alphaUsed) {
+        for (int x = 0; x < w; ++x, in += 4)
+            out[x] = qFromLittleEndian<quint32>(in) | 0xff000000u;
+        return;
     }
-    case Coding::Rgb64: {
-        const std::array<uchar, 8193> &srgb = LinearToSrgb();
-        for (int x = 0; x < w; ++x, in += 8) {
-            const int a = m_alphaUsed ? (Sample64(in + 6) * 255 + 4096) / 8192 : 255;
-            out[x] = qRgba(srgb[size_t(Sample64(in + 4))], srgb[size_t(Sample64(in + 2))],
-                           srgb[size_t(Sample64(in))], a);
-        }
-        break;
-    }
-    default:
-        if (m_bits == 32 && m_red.mask == 0xff0000 && m_green.mask == 0xff00
-            && m_blue.mask == 0xff) {
-            for (int x = 0; x < w; ++x, in += 4) {
-                const quint32 p = qFromLittleEndian<quint32>(in);
-                out[x] =
-                    m_alphaUsed ? (p & 0xffffff) | quint32(m_alpha.Of(p)) << 24 : p | 0xff000000u;
-            }
-            break;
-        }
-        if (m_bits == 16)
-            FieldsRow<2>(in, out);
-        else if (m_bits == 24)
-            FieldsRow<3>(in, out);
-        else
-            FieldsRow<4>(in, out);
+    for (int x = 0; x < w; ++x, in += 4) {
+        const quint32 p = qFromLittleEndian<quint32>(in);
+        out[x] = (p & 0xffffff) | quint32(m_alpha.Of(p)) << 24;
     }
 }
 
 // A depth known when compiled keeps its choice out of the loop.
 template <int Bytes> void BitmapDecoder::FieldsRow(const uchar *in, QRgb *out) const
 {
-    for (int x = 0; x < m_width; ++x, in += Bytes) {
+    const int w = m_width;
+    const bool alpha = m_alphaUsed;
+    for (int x = 0; x < w; ++x, in += Bytes) {
         const quint32 p = FieldPixel(in, Bytes * 8);
-        out[x] = qRgba(m_red.Of(p), m_green.Of(p), m_blue.Of(p), m_alphaUsed ? m_alpha.Of(p) : 255);
+        out[x] = qRgba(m_red.Of(p), m_green.Of(p), m_blue.Of(p), alpha ? m_alpha.Of(p) : 255);
     }
 }
 
@@ -654,8 +686,7 @@ template <int Bits, typename Out> void BitmapDecoder::RunsOf(FileWindow &data, O
             pixels.EndRun();
             if (second < 0)
                 break;
-            for (int i = 0; i < count; ++i)
-                place.Put(i % 2 ? second : first);
+            place.Run(count, first, second);
             continue;
         }
         const int escape = in.Next();

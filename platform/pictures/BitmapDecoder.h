@@ -77,6 +77,7 @@ private:
     bool AnyAlpha(FileWindow &data) const;
     void IndexRow(const uchar *in, uchar *out) const;
     void ColourRow(const uchar *in, QRgb *out) const;
+    void Bgra32Row(const uchar *in, QRgb *out) const;
     template <int Bytes> void FieldsRow(const uchar *in, QRgb *out) const;
     bool Uncompressed(FileWindow &data, Rows &rows, ReadMemory &memory) const;
     template <typename Out> void Runs(FileWindow &data, Out &out) const;
