@@ -116,17 +116,20 @@ ChannelMasks DefaultMasks(int bits)
     return {0xff0000, 0xff00, 0xff, 0};
 }
 
+// A mask's bits beyond the pixel's are none of the pixel's: a file cannot store them.
+ChannelMasks MasksOf(const BitmapVariant &v)
+{
+    if (v.coding != BitmapCoding::BitFields && v.coding != BitmapCoding::AlphaBitFields)
+        return DefaultMasks(v.bits);
+    const quint32 pixel = v.bits >= 32 ? 0xffffffffu : (1u << v.bits) - 1;
+    return {v.masks.red & pixel, v.masks.green & pixel, v.masks.blue & pixel,
+            v.masks.alpha & pixel};
+}
+
 bool AlphaGiven(const BitmapVariant &v)
 {
     return v.coding == BitmapCoding::AlphaBitFields
-           || (v.coding == BitmapCoding::BitFields && v.header >= 56 && v.masks.alpha);
-}
-
-ChannelMasks MasksOf(const BitmapVariant &v)
-{
-    if (v.coding == BitmapCoding::BitFields || v.coding == BitmapCoding::AlphaBitFields)
-        return v.masks;
-    return DefaultMasks(v.bits);
+           || (v.coding == BitmapCoding::BitFields && v.header >= 56 && MasksOf(v).alpha);
 }
 
 int TableEntries(const BitmapVariant &v)

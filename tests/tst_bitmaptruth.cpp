@@ -147,6 +147,25 @@ void tst_BitmapTruth::bitmap_data()
     Row("32 bits, 6-17-5-4 with alpha",
         Fields(f, 32, {0xfc000000, 0x03fffe00, 0x000001f0, 0x0000000f}, 56));
     Row("32 bits, 1-1-1-1 with alpha and 28 unused", Fields(f, 32, {0x8, 0x4, 0x2, 0x1}, 124));
+    for (const int header : {40, 52, 56, 108, 124})
+        Row(QStringLiteral("24 bits, 8-8-8, %1-byte header").arg(header),
+            Fields(f, 24, {0xff0000, 0xff00, 0xff}, header));
+    for (int width = 1; width <= 4; ++width)
+        Row(QStringLiteral("24 bits, 8-8-8, %1 wide").arg(width),
+            Fields({width, 3}, 24, {0xff0000, 0xff00, 0xff}));
+    Row("24 bits, 8-8-8 reversed", Fields(f, 24, {0xff, 0xff00, 0xff0000}));
+    Row("24 bits, 12-5-3 and 4 unused", Fields(f, 24, {0xfff000, 0x000f80, 0x000070}));
+    Row("24 bits, 6-6-6-6 with alpha",
+        Fields(f, 24, {0xfc0000, 0x03f000, 0x000fc0, 0x00003f}, 124));
+    {
+        BitmapVariant v = Fields(f, 24, {0xfe0000, 0x01fc00, 0x0003f8, 0x000007});
+        v.coding = BitmapCoding::AlphaBitFields;
+        Row("24 bits, 7-7-7-3 with alpha bit fields", v);
+    }
+    Row("24 bits, 8-8-8, an alpha mask beyond the pixel: opaque",
+        Fields(f, 24, {0xff0000, 0xff00, 0xff, 0xff000000}, 56));
+    Row("24 bits, a red mask of 16 bits, 8 of them beyond the pixel",
+        Fields(f, 24, {0xffff0000, 0xff00, 0xff}, 108));
 
     // Colour tables shorter and longer than the depth allows, and pixels after a gap.
     for (const auto &[bits, entries] :
@@ -235,6 +254,8 @@ void tst_BitmapTruth::bitmap_data()
     }
     Row("16 bits, 5-6-5, more rows than the buffer holds",
         Fields({257, 700}, 16, {0xf800, 0x07e0, 0x001f}));
+    Row("24 bits, 8-8-8, rows longer than the buffer",
+        Fields({90'000, 3}, 24, {0xff0000, 0xff00, 0xff}, 124));
     Row("RLE8, more rows than the buffer holds", {{700, 500}, 8, 40, BitmapCoding::Rle8});
     Row("RLE4, rows longer than the buffer", {{1'100'000, 2}, 4, 40, BitmapCoding::Rle4});
 }
@@ -286,6 +307,7 @@ void tst_BitmapTruth::painted_data()
     bitmap("8 bits", {{37, 21}, 8});
     bitmap("24 bits, wider than the buffer's rows", {{301, 150}, 24});
     bitmap("16 bits, 5-6-5", Fields({37, 21}, 16, {0xf800, 0x07e0, 0x001f}));
+    bitmap("24 bits, 8-8-8, 124-byte header", Fields({37, 21}, 24, {0xff0000, 0xff00, 0xff}, 124));
     bitmap("32 bits, 8-8-8-8 with alpha",
            Fields({37, 21}, 32, {0xff0000, 0xff00, 0xff, 0xff000000}, 124));
     bitmap("16 bits, 1-5-5-5 with alpha",

@@ -64,6 +64,8 @@ struct IconEntry {
     int colours = 0; // the colour count stated in the directory
     int imageBits = 32;
     QByteArray image = {}; // in place of a bitmap of imageBits
+    quint32 offset = 0;    // in place of where the image lies, when not 0
+    quint32 bytes = 0;     // in place of the image's size, when not 0
 };
 
 QByteArray Icon(const QList<IconEntry> &entries, int claimedCount = -1)
@@ -82,8 +84,8 @@ QByteArray Icon(const QList<IconEntry> &entries, int claimedCount = -1)
         p[2] = uchar(e.colours);
         qToLittleEndian<quint16>(e.planes, p + 4);
         qToLittleEndian<quint16>(e.bits, p + 6);
-        qToLittleEndian<quint32>(dib.size(), p + 8);
-        qToLittleEndian<quint32>(dataStart + data.size(), p + 12);
+        qToLittleEndian<quint32>(e.bytes ? e.bytes : dib.size(), p + 8);
+        qToLittleEndian<quint32>(e.offset ? e.offset : dataStart + data.size(), p + 12);
         dir += d;
         data += dib;
     }
@@ -122,6 +124,18 @@ QByteArray PngClaiming(quint32 width, quint32 height, int dataBytes)
     header[9] = 6;
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header)
            + PngChunk("IDAT", QByteArray(dataBytes, '\x55'));
+}
+
+// A PNG of one colour, of the format's channels.
+QByteArray Png(QSize size, QRgb colour, QImage::Format format)
+{
+    QImage image(size, format);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 // An indexed bitmap of 1, 4 or 8 bits whose pixel at (x, y) is index(x, y), with a colour
@@ -438,6 +452,15 @@ void tst_Pictures::saysWhyAPictureIsBlank_data()
         << none << "cut.bmp" << BitmapClaiming(64, 64, 24, 0, 16) << "too large for its data";
     QTest::newRow("an icon without images")
         << none << "empty.ico" << QByteArray("\0\0\1\0\0\0", 6) << "bad header";
+    QByteArray twoPlanes = BitmapClaiming(8, 8, 24, 0, 8 * 8 * 3);
+    twoPlanes[26] = 2;
+    QTest::newRow("a bitmap of two planes") << none << "planes.bmp" << twoPlanes << "bad header";
+    QTest::newRow("an icon image's rows beyond it")
+        << none << "cut.ico"
+        << Icon({{{32, 32}, 32, 0, 1, 0, 32, IconDib({32, 32}, qRgb(1, 2, 3), 32).left(200)}})
+        << "too large for its data";
+    QTest::newRow("run-length data claiming more pixels than a picture may have")
+        << none << "huge.bmp" << BitmapClaiming(8200, 8200, 8, 1, 17000) << "too large";
     // More data than the check of its size against its file asks for, so that only the
     // allocation limit stands in its way.
     QTest::newRow("beyond the allocation limit")
@@ -554,6 +577,46 @@ void tst_Pictures::iconImageChoice_data()
         << Icon({{{16, 16}, 32, red}, {{32, 32}, 65534, green, 62977}}) << QSize(16, 16) << red;
     QTest::newRow("more than 32 bits ranks last")
         << Icon({{{32, 32}, 32, red}, {{32, 32}, 64, green}}) << QSize(32, 32) << red;
+    QTest::newRow("no 32x32: of the largest, the most colours")
+        << Icon({{{256, 256}, 4, red, 1, 16, 4},
+                 {{256, 256}, 8, green, 1, 0, 8},
+                 {{256, 256}, 32, blue},
+                 {{48, 48}, 32, green}})
+        << QSize(256, 256) << blue;
+    QTest::newRow("no 32x32, both fields zero: of the largest, the most colours by their headers")
+        << Icon({{{256, 256}, 0, red, 1, 0, 4},
+                 {{256, 256}, 0, green, 1, 0, 32},
+                 {{256, 256}, 0, blue, 1, 0, 8}})
+        << QSize(256, 256) << green;
+    const QRgb grey = qRgb(128, 128, 128);
+    QTest::newRow("both fields zero: a PNG's own header, red, green, blue and alpha of 8 bits")
+        << Icon({{{256, 256}, 0, red, 1, 0, 8},
+                 {{256, 256}, 0, green, 1, 0, 32, Png({256, 256}, green, QImage::Format_ARGB32)}})
+        << QSize(256, 256) << green;
+    QTest::newRow("both fields zero: a PNG's own header, grey of 8 bits")
+        << Icon({{{32, 32}, 0, grey, 1, 0, 32, Png({32, 32}, grey, QImage::Format_Grayscale8)},
+                 {{32, 32}, 0, red, 1, 0, 32}})
+        << QSize(32, 32) << red;
+    QTest::newRow("both fields zero: a PNG of 16 bits a channel is sound")
+        << Icon({{{48, 48}, 0, green, 1, 0, 32, Png({48, 48}, green, QImage::Format_RGBA64)},
+                 {{16, 16}, 32, red}})
+        << QSize(48, 48) << green;
+    // An entry that cannot be read is passed over, and the rest still considered.
+    QTest::newRow("an entry past the end of the file, then a sound 32x32")
+        << Icon({{{32, 32}, 32, red, 1, 0, 32, {}, 1'000'000}, {{32, 32}, 8, green, 1, 0, 8}})
+        << QSize(32, 32) << green;
+    QTest::newRow("an entry running past the end of the file, then a smaller one")
+        << Icon({{{48, 48}, 32, red, 1, 0, 32, {}, 0, 1'000'000}, {{16, 16}, 32, green}})
+        << QSize(16, 16) << green;
+    QTest::newRow("an entry in the directory, then a smaller one")
+        << Icon({{{48, 48}, 32, red, 1, 0, 32, {}, 6}, {{16, 16}, 32, green}}) << QSize(16, 16)
+        << green;
+    QTest::newRow("a 32x32 entry that is no picture, then a smaller one")
+        << Icon({{{32, 32}, 32, red, 1, 0, 32, QByteArray(2000, 'x')}, {{16, 16}, 32, green}})
+        << QSize(16, 16) << green;
+    QTest::newRow("a 32x32 entry of zeros, then a smaller one")
+        << Icon({{{32, 32}, 32, red, 1, 0, 32, QByteArray(2000, '\0')}, {{16, 16}, 32, green}})
+        << QSize(16, 16) << green;
 }
 
 void tst_Pictures::iconImageChoice()

@@ -35,11 +35,6 @@ bool IsOs2(quint32 headerSize)
                && headerSize != 56);
 }
 
-bool KnownHeaderSize(quint32 size)
-{
-    return size == 12 || (size >= 16 && size <= 64) || size == 108 || size == 124;
-}
-
 // A 64-bit pixel is four signed 16-bit fixed-point samples with 13 fraction bits (8192 is
 // 1.0), blue, green, red and alpha; the colours are linear light, so they are encoded as sRGB
 // here, and alpha is linear. Samples outside 0 to 1 are clamped.
@@ -57,9 +52,49 @@ const std::array<uchar, 8193> &LinearToSrgb()
     return table;
 }
 
+// A pixel of bit fields, of 16, 24 or 32 bits.
+quint32 FieldPixel(const uchar *at, int bits)
+{
+    if (bits == 16)
+        return qFromLittleEndian<quint16>(at);
+    if (bits == 24)
+        return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16;
+    return qFromLittleEndian<quint32>(at);
+}
+
 int Sample64(const uchar *at)
 {
     return std::clamp<int>(qFromLittleEndian<qint16>(at), 0, 8192);
+}
+
+void Rgb24Row(const uchar *in, QRgb *out, int width)
+{
+    int x = 0;
+    // Four pixels from three little-endian words, fewer reads than a word each, while a pixel
+    // follows them.
+    for (; x + 4 < width; x += 4, in += 12) {
+        const quint32 a = qFromLittleEndian<quint32>(in), b = qFromLittleEndian<quint32>(in + 4),
+                      c = qFromLittleEndian<quint32>(in + 8);
+        out[x] = 0xff000000u | (a & 0x00ffffffu);
+        out[x + 1] = 0xff000000u | a >> 24 | (b & 0xffffu) << 8;
+        out[x + 2] = 0xff000000u | b >> 16 | (c & 0xffu) << 16;
+        out[x + 3] = 0xff000000u | c >> 8;
+    }
+    // Blue, green and red read as one word; the byte after them is the next pixel's, except
+    // after the last.
+    for (; x < width - 1; ++x, in += 3)
+        out[x] = 0xff000000u | (qFromLittleEndian<quint32>(in) & 0x00ffffffu);
+    out[x] = qRgb(in[2], in[1], in[0]);
+}
+
+void Rgb64Row(const uchar *in, QRgb *out, int width, bool alpha)
+{
+    const std::array<uchar, 8193> &srgb = LinearToSrgb();
+    for (int x = 0; x < width; ++x, in += 8) {
+        const int a = alpha ? (Sample64(in + 6) * 255 + 4096) / 8192 : 255;
+        out[x] = qRgba(srgb[size_t(Sample64(in + 4))], srgb[size_t(Sample64(in + 2))],
+                       srgb[size_t(Sample64(in))], a);
+    }
 }
 
 // The codes of 1-D modified Huffman coding: run lengths of white and of black, terminating
@@ -168,6 +203,95 @@ private:
     int m_count = 0;
 };
 
+// The pixels of run-length data as stored: for 4 bits a nibble each, the high one first; for
+// 8 a byte; for 24 three bytes, blue, green and red, as a colour.
+template <int Bits> class RunPixels
+{
+public:
+    explicit RunPixels(ByteReader &bytes) : m_bytes(bytes) {}
+    // The next pixel, or -1 at the data's end.
+    qint64 Next()
+    {
+        if constexpr (Bits == 4) {
+            if (m_low) {
+                m_low = false;
+                return m_byte & 0x0f;
+            }
+            m_byte = m_bytes.Next();
+            m_low = m_byte >= 0;
+            return m_byte < 0 ? -1 : m_byte >> 4;
+        } else if constexpr (Bits == 8) {
+            return m_bytes.Next();
+        } else {
+            const int blue = m_bytes.Next(), green = m_bytes.Next(), red = m_bytes.Next();
+            return red < 0 ? -1 : qint64(qRgb(red, green, blue));
+        }
+    }
+    // Drops the rest of a byte that a run or a stretch leaves half read.
+    void EndRun() { m_low = false; }
+    static constexpr qint64 Bytes(qint64 pixels) { return (pixels * Bits + 7) / 8; }
+
+private:
+    ByteReader &m_bytes;
+    int m_byte = 0;
+    bool m_low = false; // the low nibble of m_byte is next
+};
+
+// Where run-length data writes: a pixel in a row, the rows begun and ended in order, and
+// pixels beyond the row's width dropped.
+template <typename Out> class RunPlace
+{
+public:
+    RunPlace(Out &out, int width, int rows) : m_out(out), m_width(width), m_rows(rows)
+    {
+        m_out.Begin(0);
+    }
+    void Put(qint64 value)
+    {
+        if (m_x < m_width)
+            m_out.Put(int(m_x), quint32(value));
+        ++m_x;
+    }
+    // count pixels, first and second in turn.
+    void Run(int count, qint64 first, qint64 second)
+    {
+        const qint64 within = std::clamp<qint64>(m_width - m_x, 0, count);
+        for (int i = 0; i < within; ++i)
+            m_out.Put(int(m_x + i), quint32(i % 2 ? second : first));
+        m_x += count;
+    }
+    // False when it moves past the last row, which it has ended.
+    bool Move(int right, int down)
+    {
+        m_x += right;
+        for (; down > 0; --down) {
+            m_out.End(m_row);
+            if (++m_row >= m_rows)
+                return false;
+            m_out.Begin(m_row);
+        }
+        return true;
+    }
+    void ToRowStart() { m_x = 0; }
+    // Ends the row it is in, and begins and ends every row after it.
+    void Finish()
+    {
+        if (m_row >= m_rows)
+            return;
+        m_out.End(m_row);
+        while (++m_row < m_rows) {
+            m_out.Begin(m_row);
+            m_out.End(m_row);
+        }
+    }
+
+private:
+    Out &m_out;
+    const int m_width, m_rows;
+    int m_row = 0;
+    qint64 m_x = 0;
+};
+
 } // namespace
 
 void BitmapDecoder::Channel::Set(quint32 bits)
@@ -192,161 +316,186 @@ int BitmapDecoder::Channel::Of(quint32 pixel) const
     return scaled.empty() ? int((quint64(v) * 255 + max / 2) / max) : scaled[v];
 }
 
-std::optional<BitmapDecoder> BitmapDecoder::Read(QByteArrayView head, qint64 begin, qint64 end,
-                                                 Source source, const char *&why)
+// What the steps of reading the headers share.
+struct BitmapDecoder::Headers {
+    QByteArrayView head;
+    BitmapInfo info;
+    qint64 begin = 0;   // where head lies in the file
+    qint64 infoAt = 0;  // the information header, in head
+    qint64 tableAt = 0; // the colour table, in head: after the masks that follow the header
+    bool os2 = false;   // which decides what the compression field means, and where masks are
+};
+
+BitmapDecoder::Result BitmapDecoder::Read(QByteArrayView head, qint64 begin, qint64 end,
+                                          Source source)
 {
-    why = "bad header";
-    const bool icon = source == Source::IconImage;
-    const qint64 infoAt = icon ? 0 : BitmapFileHeaderBytes;
-    const std::optional<BitmapInfo> read =
-        ReadBitmapInfo(head.sliced(std::min(infoAt, head.size())));
-    if (!read || !KnownHeaderSize(read->headerSize) || read->planes != 1)
-        return std::nullopt;
-    const BitmapInfo &info = *read;
-
     BitmapDecoder d;
-    d.m_icon = icon;
+    d.m_icon = source == Source::IconImage;
     d.m_end = end;
-    d.m_bits = info.bits;
-    d.m_width = info.width;
-    const qint64 rows = icon ? info.Rows() / 2 : info.Rows();
-    if (info.width <= 0 || rows <= 0 || rows > std::numeric_limits<int>::max())
-        return std::nullopt;
-    d.m_rows = int(rows);
-    d.m_topDown = info.height < 0;
-
-    // What the compression field means, and where masks are, depends on the header's kind.
-    const bool os2 = IsOs2(info.headerSize);
-    const quint32 compression = info.compression;
-    qint64 tableAt = infoAt + info.headerSize;
-    bool fields = false;
-    if (os2 && compression == Huffman1D && info.bits == 1)
-        d.m_coding = Coding::Huffman;
-    else if (os2 && compression == Rle24 && info.bits == 24)
-        d.m_coding = Coding::Rle24;
-    else if (compression == Rle8 && info.bits == 8)
-        d.m_coding = Coding::Rle8;
-    else if (compression == Rle4 && info.bits == 4)
-        d.m_coding = Coding::Rle4;
-    else if (!os2 && (compression == Jpeg || compression == Png) && !icon)
-        d.m_embedded = compression == Png ? Embedded::Png : Embedded::Jpeg;
-    else if (!os2 && (compression == BitFields || compression == AlphaFields)
-             && (info.bits == 16 || info.bits == 32)) {
-        fields = true;
-        d.m_coding = Coding::Fields;
-    } else if (compression == Rgb) {
-        switch (info.bits) {
-        case 1:
-        case 2:
-        case 4:
-        case 8:
-            d.m_coding = Coding::Indexed;
-            break;
-        case 16:
-        case 32:
-            d.m_coding = Coding::Fields;
-            break;
-        case 24:
-            d.m_coding = Coding::Rgb24;
-            break;
-        case 64:
-            d.m_coding = Coding::Rgb64;
-            break;
-        default:
-            return std::nullopt;
-        }
-    } else {
-        return std::nullopt;
-    }
-    if (icon && d.m_coding != Coding::Indexed && d.m_coding != Coding::Rgb24
-        && d.m_coding != Coding::Fields && d.m_coding != Coding::Rgb64)
-        return std::nullopt; // an icon's mask follows rows of a known length
-
-    // Bit fields: in the header from 52 bytes on, else in the 12 or 16 bytes after it.
-    if (d.m_coding == Coding::Fields) {
-        std::array<quint32, 4> masks{};
-        if (!fields) {
-            masks = info.bits == 16 ? std::array<quint32, 4>{0x7c00, 0x03e0, 0x001f, 0}
-                                    : std::array<quint32, 4>{0xff0000, 0xff00, 0xff, 0};
-            // An icon's 32-bit image carries alpha.
-            if (icon && info.bits == 32)
-                masks[3] = 0xff000000;
-        } else {
-            const int count = compression == AlphaFields ? 4 : 3;
-            const bool inHeader = info.headerSize >= 52;
-            const qint64 at = inHeader ? infoAt + 40 : tableAt;
-            const int given = inHeader ? (info.headerSize >= 56 ? 4 : 3) : count;
-            if (at + 4 * given > head.size())
-                return std::nullopt;
-            for (int i = 0; i < given; ++i)
-                masks[size_t(i)] = Field<quint32>(head, at + 4 * i);
-            if (!inHeader)
-                tableAt += 4 * count;
-        }
-        if (info.bits == 16)
-            for (quint32 &m : masks)
-                m &= 0xffff;
-        d.m_red.Set(masks[0]);
-        d.m_green.Set(masks[1]);
-        d.m_blue.Set(masks[2]);
-        d.m_alpha.Set(masks[3]);
-        d.m_alphaGiven = masks[3] != 0;
-    }
-    if (d.m_coding == Coding::Rgb64)
-        d.m_alphaGiven = true;
-
-    // The colour table: only as many entries as the depth can index are read; the rest are
-    // opaque black.
-    const int entryBytes = info.headerSize == 12 ? 3 : 4;
-    const bool indexed = d.Indexed();
-    const qint64 depthColours = indexed ? qint64(1) << info.bits : 0;
-    qint64 claimed = info.coloursUsed ? qint64(info.coloursUsed) : depthColours;
-    if (icon) {
-        // The pixels follow the table, as long as its header claims.
-        const qint64 tableBytes =
-            (info.coloursUsed ? qint64(info.coloursUsed) : depthColours) * entryBytes;
-        d.m_pixelsAt = begin + tableAt + tableBytes;
-    } else {
-        const quint32 pixelsAt = Field<quint32>(head, 10);
-        if (pixelsAt < tableAt)
-            return std::nullopt;
-        d.m_pixelsAt = begin + pixelsAt;
-        // The pixels are where the file header says, whatever room that leaves the table.
-        claimed = std::min<qint64>(claimed, (pixelsAt - tableAt) / entryBytes);
-    }
-    if (d.m_pixelsAt > end)
-        return std::nullopt;
-    if (indexed) {
-        d.m_colours.fill(qRgb(0, 0, 0), 256);
-        const qint64 colours =
-            std::min<qint64>(std::min(claimed, depthColours), (head.size() - tableAt) / entryBytes);
-        for (qint64 i = 0; i < colours; ++i) {
-            const auto *bgr =
-                reinterpret_cast<const uchar *>(head.data() + tableAt + entryBytes * i);
-            d.m_colours[i] = qRgb(bgr[2], bgr[1], bgr[0]);
-        }
-    }
+    std::optional<Headers> headers = d.ReadShape(head, begin);
+    if (!headers || !d.ReadCoding(*headers) || !d.ReadMasks(*headers)
+        || !d.ReadColourTable(*headers))
+        return "bad header";
     if (d.m_embedded != Embedded::None)
         return d;
-
-    d.m_stride = info.Stride();
-    const bool compressed = d.m_coding == Coding::Rle4 || d.m_coding == Coding::Rle8
-                            || d.m_coding == Coding::Rle24 || d.m_coding == Coding::Huffman;
-    why = "too large for its data";
-    // Divided: the product of the header's fields may not fit 64 bits.
-    if (!compressed && rows > (end - d.m_pixelsAt) / d.m_stride)
-        return std::nullopt;
-    if (compressed && !CompressedDataCanFill(d.m_width, rows, end - d.m_pixelsAt))
-        return std::nullopt;
-    if (icon) {
-        d.m_maskAt = d.m_pixelsAt + d.m_stride * rows;
-        d.m_maskStride = (qint64(d.m_width) + 31) / 32 * 4;
-        d.m_masked = rows <= (end - d.m_maskAt) / d.m_maskStride;
-    }
-    why = "too large";
-    if (!MayAllocatePicture(d.Size(), indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32))
-        return std::nullopt;
+    if (!d.PlaceRows())
+        return "too large for its data";
+    if (!MayAllocatePicture(d.Size(), d.Indexed() ? QImage::Format_Indexed8 : QImage::Format_RGB32))
+        return "too large";
     return d;
+}
+
+std::optional<BitmapDecoder::Headers> BitmapDecoder::ReadShape(QByteArrayView head, qint64 begin)
+{
+    const qint64 infoAt = m_icon ? 0 : BitmapFileHeaderBytes;
+    const std::optional<BitmapInfo> info =
+        ReadBitmapInfo(head.sliced(std::min(infoAt, head.size())));
+    if (!info || !info->Sound())
+        return std::nullopt;
+    // An icon's image is as high as its rows and its mask's together.
+    const qint64 rows = m_icon ? info->Rows() / 2 : info->Rows();
+    if (rows <= 0 || rows > std::numeric_limits<int>::max())
+        return std::nullopt;
+    m_width = info->width;
+    m_rows = int(rows);
+    m_topDown = info->height < 0;
+    m_bits = info->bits;
+    m_stride = info->Stride();
+    return Headers{head, *info, begin, infoAt, infoAt + info->headerSize, IsOs2(info->headerSize)};
+}
+
+bool BitmapDecoder::ReadCoding(const Headers &h)
+{
+    const quint32 compression = h.info.compression;
+    if (h.os2 && compression == Huffman1D && m_bits == 1)
+        m_coding = Coding::Huffman;
+    else if (h.os2 && compression == Rle24 && m_bits == 24)
+        m_coding = Coding::Rle24;
+    else if (compression == Rle8 && m_bits == 8)
+        m_coding = Coding::Rle8;
+    else if (compression == Rle4 && m_bits == 4)
+        m_coding = Coding::Rle4;
+    else if (!h.os2 && (compression == Jpeg || compression == Png) && !m_icon)
+        m_embedded = compression == Png ? Embedded::Png : Embedded::Jpeg;
+    else if (!h.os2 && (compression == BitFields || compression == AlphaFields)
+             && (m_bits == 16 || m_bits == 24 || m_bits == 32))
+        m_coding = Coding::Fields;
+    else if (compression != Rgb || !ReadUncompressedCoding())
+        return false;
+    // An icon's mask follows rows of a known length.
+    return !m_icon || !Compressed();
+}
+
+bool BitmapDecoder::ReadUncompressedCoding()
+{
+    switch (m_bits) {
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+        m_coding = Coding::Indexed;
+        return true;
+    case 16:
+    case 32:
+        m_coding = Coding::Fields; // of the depth's own masks
+        return true;
+    case 24:
+        m_coding = Coding::Rgb24;
+        return true;
+    case 64:
+        m_coding = Coding::Rgb64;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Bit fields: in the header from 52 bytes on, else in the 12 or 16 bytes after it; without
+// them, the depth's own.
+bool BitmapDecoder::ReadMasks(Headers &h)
+{
+    // A 64-bit pixel has an alpha sample of its own.
+    m_alphaGiven = m_coding == Coding::Rgb64;
+    if (m_coding != Coding::Fields)
+        return true;
+    const quint32 compression = h.info.compression;
+    std::array<quint32, 4> masks{};
+    if (compression == BitFields || compression == AlphaFields) {
+        const int count = compression == AlphaFields ? 4 : 3;
+        const bool inHeader = h.info.headerSize >= 52;
+        const qint64 at = inHeader ? h.infoAt + 40 : h.tableAt;
+        const int given = inHeader ? (h.info.headerSize >= 56 ? 4 : 3) : count;
+        if (at + 4 * given > h.head.size())
+            return false;
+        for (int i = 0; i < given; ++i)
+            masks[size_t(i)] = Field<quint32>(h.head, at + 4 * i);
+        if (!inHeader)
+            h.tableAt += 4 * count;
+    } else if (m_bits == 16) {
+        masks = {0x7c00, 0x03e0, 0x001f, 0};
+    } else {
+        // An icon's 32-bit image carries alpha.
+        masks = {0xff0000, 0xff00, 0xff, m_icon ? 0xff000000 : 0};
+    }
+    // A mask's bits beyond the pixel's are none of its.
+    if (m_bits < 32)
+        for (quint32 &m : masks)
+            m &= (1u << m_bits) - 1;
+    m_red.Set(masks[0]);
+    m_green.Set(masks[1]);
+    m_blue.Set(masks[2]);
+    m_alpha.Set(masks[3]);
+    m_alphaGiven = masks[3] != 0;
+    return true;
+}
+
+// The colour table, and where the pixels begin: only as many entries are read as the depth can
+// index; the rest are opaque black.
+bool BitmapDecoder::ReadColourTable(const Headers &h)
+{
+    const int entryBytes = h.info.headerSize == 12 ? 3 : 4;
+    const qint64 depthColours = Indexed() ? qint64(1) << m_bits : 0;
+    qint64 claimed = h.info.coloursUsed ? qint64(h.info.coloursUsed) : depthColours;
+    if (m_icon) {
+        // The pixels follow the table, as long as its header claims.
+        m_pixelsAt = h.begin + h.tableAt + claimed * entryBytes;
+    } else {
+        const quint32 pixelsAt = Field<quint32>(h.head, 10);
+        if (pixelsAt < h.tableAt)
+            return false;
+        m_pixelsAt = h.begin + pixelsAt;
+        // The pixels are where the file header says, whatever room that leaves the table.
+        claimed = std::min<qint64>(claimed, (pixelsAt - h.tableAt) / entryBytes);
+    }
+    if (m_pixelsAt > m_end)
+        return false;
+    if (!Indexed())
+        return true;
+    m_colours.fill(qRgb(0, 0, 0), 256);
+    const qint64 colours =
+        std::min<qint64>({claimed, depthColours, (h.head.size() - h.tableAt) / entryBytes});
+    const auto *bgr = reinterpret_cast<const uchar *>(h.head.data() + h.tableAt);
+    QRgb *table = m_colours.data(); // one detach for all the entries
+    for (qint64 i = 0; i < colours; ++i, bgr += entryBytes)
+        table[i] = qRgb(bgr[2], bgr[1], bgr[0]);
+    return true;
+}
+
+// Where the rows lie, and an icon image's mask after them when the region holds it. False when
+// the region cannot hold every uncompressed row, or compressed data claims more pixels a byte
+// than it may.
+bool BitmapDecoder::PlaceRows()
+{
+    const qint64 data = m_end - m_pixelsAt;
+    // Divided: the product of the header's fields may not fit 64 bits.
+    if (Compressed() ? !CompressedDataCanFill(m_width, m_rows, data) : m_rows > data / m_stride)
+        return false;
+    if (m_icon) {
+        m_maskAt = m_pixelsAt + m_stride * m_rows;
+        m_maskStride = (qint64(m_width) + 31) / 32 * 4;
+        m_masked = m_rows <= (m_end - m_maskAt) / m_maskStride;
+    }
+    return true;
 }
 
 bool BitmapDecoder::Indexed() const
@@ -355,6 +504,12 @@ bool BitmapDecoder::Indexed() const
         return false;
     return m_coding == Coding::Indexed || m_coding == Coding::Huffman || m_coding == Coding::Rle4
            || m_coding == Coding::Rle8;
+}
+
+bool BitmapDecoder::Compressed() const
+{
+    return m_coding == Coding::Rle4 || m_coding == Coding::Rle8 || m_coding == Coding::Rle24
+           || m_coding == Coding::Huffman;
 }
 
 bool BitmapDecoder::Plain() const
@@ -447,42 +602,45 @@ void BitmapDecoder::IndexRow(const uchar *in, uchar *out) const
 
 void BitmapDecoder::ColourRow(const uchar *in, QRgb *out) const
 {
+    if (m_coding == Coding::Rgb24)
+        Rgb24Row(in, out, m_width);
+    else if (m_coding == Coding::Rgb64)
+        Rgb64Row(in, out, m_width, m_alphaUsed);
+    else if (m_bits == 32 && m_red.mask == 0xff0000 && m_green.mask == 0xff00
+             && m_blue.mask == 0xff)
+        Bgra32Row(in, out);
+    else if (m_bits == 16)
+        FieldsRow<2>(in, out);
+    else if (m_bits == 24)
+        FieldsRow<3>(in, out);
+    else
+        FieldsRow<4>(in, out);
+}
+
+// The members in locals: out may alias them, and reading them again at every pixel would
+// keep the loop from being vectorized.
+void BitmapDecoder::Bgra32Row(const uchar *in, QRgb *out) const
+{
     const int w = m_width;
-    switch (m_coding) {
-    case Coding::Rgb24: {
-        // Blue, green and red read as one little-endian word; the byte after them is the
-        // next pixel's, except after the last.
-        int x = 0;
-        for (; x < w - 1; ++x, in += 3)
-            out[x] = 0xff000000u | (qFromLittleEndian<quint32>(in) & 0x00ffffffu);
-        out[x] = qRgb(in[2], in[1], in[0]);
-        break;
+    if (!m_alphaUsed) {
+        for (int x = 0; x < w; ++x, in += 4)
+            out[x] = qFromLittleEndian<quint32>(in) | 0xff000000u;
+        return;
     }
-    case Coding::Rgb64: {
-        const std::array<uchar, 8193> &srgb = LinearToSrgb();
-        for (int x = 0; x < w; ++x, in += 8) {
-            const int a = m_alphaUsed ? (Sample64(in + 6) * 255 + 4096) / 8192 : 255;
-            out[x] = qRgba(srgb[size_t(Sample64(in + 4))], srgb[size_t(Sample64(in + 2))],
-                           srgb[size_t(Sample64(in))], a);
-        }
-        break;
+    for (int x = 0; x < w; ++x, in += 4) {
+        const quint32 p = qFromLittleEndian<quint32>(in);
+        out[x] = (p & 0xffffff) | quint32(m_alpha.Of(p)) << 24;
     }
-    default:
-        if (m_bits == 32 && m_red.mask == 0xff0000 && m_green.mask == 0xff00
-            && m_blue.mask == 0xff) {
-            for (int x = 0; x < w; ++x, in += 4) {
-                const quint32 p = qFromLittleEndian<quint32>(in);
-                out[x] =
-                    m_alphaUsed ? (p & 0xffffff) | quint32(m_alpha.Of(p)) << 24 : p | 0xff000000u;
-            }
-            break;
-        }
-        for (int x = 0; x < w; ++x) {
-            const quint32 p = m_bits == 16 ? qFromLittleEndian<quint16>(in + 2 * x)
-                                           : qFromLittleEndian<quint32>(in + 4 * x);
-            out[x] =
-                qRgba(m_red.Of(p), m_green.Of(p), m_blue.Of(p), m_alphaUsed ? m_alpha.Of(p) : 255);
-        }
+}
+
+// A depth known when compiled keeps its choice out of the loop.
+template <int Bytes> void BitmapDecoder::FieldsRow(const uchar *in, QRgb *out) const
+{
+    const int w = m_width;
+    const bool alpha = m_alphaUsed;
+    for (int x = 0; x < w; ++x, in += Bytes) {
+        const quint32 p = FieldPixel(in, Bytes * 8);
+        out[x] = qRgba(m_red.Of(p), m_green.Of(p), m_blue.Of(p), alpha ? m_alpha.Of(p) : 255);
     }
 }
 
@@ -494,9 +652,8 @@ bool BitmapDecoder::AnyAlpha(FileWindow &data) const
         if (!in)
             return false;
         for (int x = 0; x < m_width; ++x, in += pixelBytes) {
-            const bool some = m_bits == 64   ? qFromLittleEndian<qint16>(in + 6) > 0
-                              : m_bits == 16 ? (qFromLittleEndian<quint16>(in) & m_alpha.mask) != 0
-                                             : (qFromLittleEndian<quint32>(in) & m_alpha.mask) != 0;
+            const bool some = m_bits == 64 ? qFromLittleEndian<qint16>(in + 6) > 0
+                                           : (FieldPixel(in, m_bits) & m_alpha.mask) != 0;
             if (some)
                 return true;
         }
@@ -508,106 +665,53 @@ bool BitmapDecoder::AnyAlpha(FileWindow &data) const
 // Put(x, value) for every pixel the data writes within the row.
 template <typename Out> void BitmapDecoder::Runs(FileWindow &data, Out &out) const
 {
+    if (m_coding == Coding::Rle4)
+        RunsOf<4>(data, out);
+    else if (m_coding == Coding::Rle8)
+        RunsOf<8>(data, out);
+    else
+        RunsOf<24>(data, out);
+}
+
+template <int Bits, typename Out> void BitmapDecoder::RunsOf(FileWindow &data, Out &out) const
+{
     ByteReader in(data, m_pixelsAt);
-    int row = 0;
-    qint64 x = 0;
-    out.Begin(0);
-    const auto put = [&](quint32 value) {
-        if (x < m_width)
-            out.Put(int(x), value);
-        ++x;
-    };
-    // False when past the last row.
-    const auto nextRows = [&](int count) {
-        for (; count > 0; --count) {
-            out.End(row);
-            if (++row >= m_rows)
-                return false;
-            out.Begin(row);
-        }
-        return true;
-    };
-    const auto colour = [&](int blue) {
-        const int green = in.Next(), red = in.Next();
-        return red < 0 ? -1 : qint64(qRgb(red, green, blue));
-    };
+    RunPixels<Bits> pixels(in);
+    RunPlace<Out> place(out, m_width, m_rows);
     for (;;) {
-        const int count = in.Next(), value = in.Next();
-        if (value < 0)
-            break;
+        const int count = in.Next();
         if (count > 0) {
-            if (m_coding == Coding::Rle24) {
-                const qint64 c = colour(value);
-                if (c < 0)
-                    break;
-                for (int i = 0; i < count; ++i)
-                    put(quint32(c));
-            } else if (m_coding == Coding::Rle8) {
-                for (int i = 0; i < count; ++i)
-                    put(quint32(value));
-            } else {
-                for (int i = 0; i < count; ++i)
-                    put(quint32(i % 2 ? value & 0x0f : value >> 4));
-            }
-            continue;
-        }
-        if (value == 0) { // end of the row
-            if (!nextRows(1))
-                return;
-            x = 0;
-            continue;
-        }
-        if (value == 1) // end of the picture
-            break;
-        if (value == 2) { // a move right and down
-            const int dx = in.Next(), dy = in.Next();
-            if (dy < 0)
+            // A run of one pixel, or for 4 bits of a byte's two in turn.
+            const qint64 first = pixels.Next(), second = Bits == 4 ? pixels.Next() : first;
+            pixels.EndRun();
+            if (second < 0)
                 break;
-            x += dx;
-            if (!nextRows(dy))
-                return;
+            place.Run(count, first, second);
             continue;
         }
-        // A run of single pixels, padded to a 16-bit boundary.
-        bool cut = false;
-        qint64 bytes = 0;
-        if (m_coding == Coding::Rle24) {
-            for (int i = 0; i < value && !cut; ++i) {
-                const int blue = in.Next();
-                const qint64 c = blue < 0 ? -1 : colour(blue);
-                cut = c < 0;
-                if (!cut)
-                    put(quint32(c));
-            }
-            bytes = 3 * qint64(value);
-        } else if (m_coding == Coding::Rle8) {
-            for (int i = 0; i < value && !cut; ++i) {
-                const int v = in.Next();
-                cut = v < 0;
-                if (!cut)
-                    put(quint32(v));
-            }
-            bytes = value;
-        } else {
-            int pair = 0;
-            for (int i = 0; i < value && !cut; ++i) {
-                if (i % 2 == 0)
-                    cut = (pair = in.Next()) < 0;
-                if (!cut)
-                    put(quint32(i % 2 ? pair & 0x0f : pair >> 4));
-            }
-            bytes = (value + 1) / 2;
-        }
-        if (cut)
+        const int escape = in.Next();
+        if (escape < 0 || escape == 1) // the data's end, or the picture's
             break;
-        if (bytes % 2)
-            in.Next();
+        if (escape == 0) { // the row's end
+            if (!place.Move(0, 1))
+                break;
+            place.ToRowStart();
+        } else if (escape == 2) { // a move right and down
+            const int dx = in.Next(), dy = in.Next();
+            if (dy < 0 || !place.Move(dx, dy))
+                break;
+        } else { // a stretch of single pixels, padded to a 16-bit boundary
+            qint64 pixel = 0;
+            for (int i = 0; i < escape && (pixel = pixels.Next()) >= 0; ++i)
+                place.Put(pixel);
+            pixels.EndRun();
+            if (pixel < 0)
+                break;
+            if (RunPixels<Bits>::Bytes(escape) % 2)
+                in.Next();
+        }
     }
-    out.End(row);
-    while (++row < m_rows) {
-        out.Begin(row);
-        out.End(row);
-    }
+    place.Finish();
 }
 
 // 1-D Huffman data: rows of alternating runs of white (index 0) and black (index 1), each
@@ -708,22 +812,10 @@ bool BitmapDecoder::Prepare(FileWindow &data)
     switch (m_coding) {
     case Coding::Rle4:
     case Coding::Rle8:
-    case Coding::Rle24: {
-        ScanOut scan;
-        scan.indexed = m_coding != Coding::Rle24;
-        Runs(data, scan);
-        if (data.Failed())
+    case Coding::Rle24:
+        if (!ScanRuns(data))
             return false;
-        m_complete = scan.written == qint64(m_width) * m_rows;
-        if (!m_complete && scan.indexed) {
-            for (int i = 255; i >= 0 && m_spare < 0; --i)
-                if (!scan.used[size_t(i)])
-                    m_spare = i;
-            if (m_spare >= 0)
-                m_colours[m_spare] = qRgba(0, 0, 0, 0);
-        }
         break;
-    }
     case Coding::Huffman: {
         ScanOut scan;
         if (!Huffman(data, scan))
@@ -738,6 +830,26 @@ bool BitmapDecoder::Prepare(FileWindow &data)
         }
     }
     return MayAllocatePicture(Size(), Format());
+}
+
+// Which pixels run-length data leaves unwritten: they are transparent, through an index that
+// the data never writes where one is left.
+bool BitmapDecoder::ScanRuns(FileWindow &data)
+{
+    ScanOut scan;
+    scan.indexed = m_coding != Coding::Rle24;
+    Runs(data, scan);
+    if (data.Failed())
+        return false;
+    m_complete = scan.written == qint64(m_width) * m_rows;
+    if (m_complete || !scan.indexed)
+        return true;
+    for (int i = 255; i >= 0 && m_spare < 0; --i)
+        if (!scan.used[size_t(i)])
+            m_spare = i;
+    if (m_spare >= 0)
+        m_colours[m_spare] = qRgba(0, 0, 0, 0);
+    return true;
 }
 
 bool BitmapDecoder::Uncompressed(FileWindow &data, Rows &rows, ReadMemory &memory) const
@@ -780,20 +892,12 @@ bool BitmapDecoder::Uncompressed(FileWindow &data, Rows &rows, ReadMemory &memor
 bool BitmapDecoder::Decode(FileWindow &data, QImage &target, ReadMemory &memory) const
 {
     Rows rows(target, *this, memory);
-    switch (m_coding) {
-    case Coding::Rle4:
-    case Coding::Rle8:
-    case Coding::Rle24:
-    case Coding::Huffman: {
-        const bool indexed = Indexed();
-        const quint32 clear = rows.Indexed() ? quint32(std::max(m_spare, 0)) : 0;
-        WriteOut out{rows, clear, m_colours, indexed && !rows.Indexed()};
-        if (m_coding == Coding::Huffman)
-            return Huffman(data, out);
-        Runs(data, out);
-        return !data.Failed();
-    }
-    default:
+    if (!Compressed())
         return Uncompressed(data, rows, memory);
-    }
+    const quint32 clear = rows.Indexed() ? quint32(std::max(m_spare, 0)) : 0;
+    WriteOut out{rows, clear, m_colours, Indexed() && !rows.Indexed()};
+    if (m_coding == Coding::Huffman)
+        return Huffman(data, out);
+    Runs(data, out);
+    return !data.Failed();
 }

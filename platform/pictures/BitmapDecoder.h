@@ -23,12 +23,12 @@ class BitmapDecoder
 public:
     enum class Source { File, IconImage };
     enum class Embedded { None, Png, Jpeg };
+    class Result;
 
     // The bitmap whose first bytes are head, which lie at begin in a region of the file that
-    // ends at end (the file's end, or the icon image's); nothing when the headers are not
-    // sound, why saying so.
-    static std::optional<BitmapDecoder> Read(QByteArrayView head, qint64 begin, qint64 end,
-                                             Source source, const char *&why);
+    // ends at end (the file's end, or the icon image's); or, when its headers are not sound,
+    // why.
+    static Result Read(QByteArrayView head, qint64 begin, qint64 end, Source source);
 
     QSize Size() const { return {m_width, m_rows}; }
     // A PNG or JPEG that the bitmap holds from DataAt() to the region's end.
@@ -50,6 +50,7 @@ public:
 
 private:
     enum class Coding { Indexed, Rgb24, Fields, Rgb64, Rle4, Rle8, Rle24, Huffman };
+    struct Headers;
     struct Channel {
         quint32 mask = 0;
         int shift = 0;
@@ -63,13 +64,26 @@ private:
     struct WriteOut;
 
     BitmapDecoder() = default;
+    // The steps of Read, each false when the bitmap cannot be read as its headers say.
+    std::optional<Headers> ReadShape(QByteArrayView head, qint64 begin);
+    bool ReadCoding(const Headers &h);
+    bool ReadUncompressedCoding();
+    bool ReadMasks(Headers &h);
+    bool ReadColourTable(const Headers &h);
+    bool PlaceRows();
+
     bool Indexed() const;
+    bool Compressed() const;
     bool AnyAlpha(FileWindow &data) const;
     void IndexRow(const uchar *in, uchar *out) const;
     void ColourRow(const uchar *in, QRgb *out) const;
+    void Bgra32Row(const uchar *in, QRgb *out) const;
+    template <int Bytes> void FieldsRow(const uchar *in, QRgb *out) const;
     bool Uncompressed(FileWindow &data, Rows &rows, ReadMemory &memory) const;
     template <typename Out> void Runs(FileWindow &data, Out &out) const;
+    template <int Bits, typename Out> void RunsOf(FileWindow &data, Out &out) const;
     template <typename Out> bool Huffman(FileWindow &data, Out &out) const;
+    bool ScanRuns(FileWindow &data);
 
     int m_width = 0, m_rows = 0;
     bool m_topDown = false;
@@ -86,4 +100,21 @@ private:
     bool m_masked = false;  // an icon image whose file holds its mask
     bool m_complete = true; // run-length data writes every pixel
     int m_spare = -1;       // an index that run-length data never writes
+};
+
+// A bitmap's decoder, or why its headers were refused.
+class BitmapDecoder::Result
+{
+public:
+    Result(BitmapDecoder decoder) : m_decoder(std::move(decoder)) {}
+    Result(const char *why) : m_why(why) {}
+
+    explicit operator bool() const { return m_decoder.has_value(); }
+    BitmapDecoder &operator*() { return *m_decoder; }
+    BitmapDecoder *operator->() { return &*m_decoder; }
+    const char *Why() const { return m_why; }
+
+private:
+    std::optional<BitmapDecoder> m_decoder;
+    const char *m_why = nullptr;
 };

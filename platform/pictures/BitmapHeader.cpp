@@ -13,11 +13,19 @@ template <typename T> T Field(QByteArrayView bytes, int offset)
 
 bool BitmapInfo::Compressed() const
 {
-    // OS/2 numbers 1-D Huffman 3, like bit fields, which take 16 or 32 bits, and RLE24 4,
+    // OS/2 numbers 1-D Huffman 3, like bit fields, which take 16 to 32 bits, and RLE24 4,
     // like JPEG.
     enum { RunLength8 = 1, RunLength4 = 2, Huffman = 3, Jpeg = 4, Png = 5 };
     return compression == RunLength8 || compression == RunLength4 || compression == Jpeg
            || compression == Png || (compression == Huffman && bits == 1);
+}
+
+bool BitmapInfo::Sound() const
+{
+    // The OS/2 2.x headers may end after any of their fields.
+    const bool knownSize = headerSize == 12 || (headerSize >= 16 && headerSize <= 64)
+                           || headerSize == 108 || headerSize == 124;
+    return knownSize && planes == 1 && width > 0 && height != 0;
 }
 
 std::optional<BitmapInfo> ReadBitmapInfo(QByteArrayView info)

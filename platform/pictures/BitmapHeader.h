@@ -19,6 +19,8 @@ struct BitmapInfo {
     qint64 Stride() const { return (qAbs(qint64(width)) * bits + 31) / 32 * 4; }
     // Run-length, Huffman, JPEG or PNG data, whose rows take no fixed number of bytes.
     bool Compressed() const;
+    // A header of a size known, of one plane, for a picture that is not empty.
+    bool Sound() const;
 };
 
 // The information header at the start of info (an icon's image, or a bitmap file from its
@@ -34,6 +36,3 @@ struct BitmapFileHeader {
 
 // The headers at the start of a bitmap file, or nothing when it does not begin with them.
 std::optional<BitmapFileHeader> ReadBitmapFileHeader(QByteArrayView file);
-
-// Enough of a file's start for its headers, of every size known.
-inline constexpr int BitmapHeadersBytes = BitmapFileHeaderBytes + 124;

@@ -174,11 +174,10 @@ bool ReadBitmap(const RegularFile &file, ReadBuffer &buffer, qint64 headSize, qi
                 PictureRead &read, const QString &path, const std::atomic<bool> *stop,
                 ReadMemory &memory)
 {
-    const char *why = nullptr;
-    std::optional<BitmapDecoder> bitmap =
-        BitmapDecoder::Read(QByteArrayView(buffer.Data(), headSize), begin, end, source, why);
+    BitmapDecoder::Result bitmap =
+        BitmapDecoder::Read(QByteArrayView(buffer.Data(), headSize), begin, end, source);
     if (!bitmap) {
-        qCDebug(lcPictures, "%s: %s", qPrintable(path), why);
+        qCDebug(lcPictures, "%s: %s", qPrintable(path), bitmap.Why());
         return false;
     }
     switch (bitmap->Holds()) {

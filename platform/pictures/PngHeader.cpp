@@ -23,5 +23,5 @@ std::optional<PngHeader> ReadPngHeader(QByteArrayView data)
     if (channels == 0)
         return std::nullopt;
     return PngHeader{qFromBigEndian<quint32>(fields), qFromBigEndian<quint32>(fields + 4),
-                     fields[8] * channels};
+                     fields[8], channels};
 }

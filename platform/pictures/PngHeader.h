@@ -8,7 +8,8 @@
 struct PngHeader {
     quint32 width = 0;
     quint32 height = 0;
-    int bitsPerPixel = 0; // bit depth times channels
+    int depth = 0; // bits a channel (or a palette's index)
+    int channels = 0;
 };
 
 // Whether data begins with a PNG's signature.
