@@ -68,6 +68,8 @@ private slots:
     void copiesFitTheLayout_data();
     void copiesFitTheLayout();
     void readsAheadTheFirstScreens();
+    void readsAheadTheScreensNextToThePainted_data();
+    void readsAheadTheScreensNextToThePainted();
     void aReadThatNeverEndsHoldsUpNothing();
     void aPictureBeyondTheBudgetIsNotRead_data();
     void aPictureBeyondTheBudgetIsNotRead();
@@ -141,6 +143,57 @@ void tst_GalleryPictures::readsAheadTheFirstScreens()
         beyond += top >= 4 * screen;
     }
     QVERIFY(beyond > 0);
+}
+
+void tst_GalleryPictures::readsAheadTheScreensNextToThePainted_data()
+{
+    QTest::addColumn<int>("box"); // manual mode's, 0 for automatic mode
+
+    QTest::newRow("automatic mode, at their own size") << 0;
+    QTest::newRow("manual mode, scaled into the box") << 40;
+}
+
+void tst_GalleryPictures::readsAheadTheScreensNextToThePainted()
+{
+    QFETCH(int, box);
+    Sandbox sandbox;
+    for (int i = 0; i < 600; ++i)
+        sandbox.Picture(QStringLiteral("p%1.bmp").arg(i, 3, 10, QLatin1Char('0')), {64, 64},
+                        QColor::fromHsv(i % 360, 200, 200));
+    if (box > 0)
+        SetManualMode(box);
+    TMainForm form;
+    SizeDisplayTo(form, 472);
+    AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
+    form.LoadClick();
+    QCoreApplication::processEvents();
+    // Beyond the screens the load read ahead.
+    const int screen = form.Display->viewport()->height();
+    const int top = 8 * screen;
+    QVERIFY(form.Display->verticalScrollBar()->maximum() > top + 3 * screen);
+    form.Display->verticalScrollBar()->setValue(top);
+    Settled(form);
+    const auto near = [&](int entry) {
+        const int y = form.Combos[entry]->_Image->Top();
+        return y + 64 > top - screen && y < top + 2 * screen;
+    };
+    // Read while the user looks at this screen: the one above and the one below, no further.
+    const auto reading = [&] {
+        for (int entry = 0; entry < form.Combos.size(); ++entry) {
+            if (form.Pictures()->State(entry) == PictureState::Reading)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(!reading());
+    for (int entry = 0; entry < form.Combos.size(); ++entry) {
+        const int y = form.Combos[entry]->_Image->Top();
+        if (y < 4 * screen)
+            continue; // read ahead by the load
+        const PictureState state = form.Pictures()->State(entry);
+        QCOMPARE(state == PictureState::InMemory, near(entry));
+    }
+    AutoMode = true;
 }
 
 void tst_GalleryPictures::aReadThatNeverEndsHoldsUpNothing()

@@ -42,6 +42,9 @@ public:
 
     // Called for every control about to be painted, before any of them is painted.
     virtual void Prepare() const {}
+    // Called after a paint for the controls a screen above and below the one painted: what
+    // they show may be read while the user looks at this one.
+    virtual void ReadAhead() const {}
     virtual void Paint(QPainter &painter) const = 0;
     // Whether the last paint left it for later: what it shows is still on its way.
     virtual bool Pending() const { return false; }

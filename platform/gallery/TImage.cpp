@@ -79,6 +79,12 @@ void TImage::Prepare() const
         m_pictures->Want(m_entry, PaintedSize());
 }
 
+void TImage::ReadAhead() const
+{
+    if (m_pictures)
+        m_pictures->ReadAhead(m_entry, PaintedSize());
+}
+
 bool TImage::Pending() const
 {
     return m_pictures && m_pictures->Pending(m_entry);

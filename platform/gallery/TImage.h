@@ -34,6 +34,7 @@ public:
     void FitPictureInto(int width, int height);
 
     void Prepare() const override;
+    void ReadAhead() const override;
     void Paint(QPainter &painter) const override;
     bool Pending() const override;
 

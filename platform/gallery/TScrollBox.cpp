@@ -160,6 +160,13 @@ void TScrollBox::paintEvent(QPaintEvent *event)
                        viewport()->palette().color(viewport()->backgroundRole()));
     }
     emit Painted(complete);
+    // The screens a user goes to next, above and below.
+    const QRect view(0, offset, viewport()->width(), viewport()->height());
+    const QRect near = view.adjusted(0, -view.height(), 0, view.height());
+    for (const TControl *control : m_controls) {
+        if (control->BoundsRect().intersects(near) && !control->BoundsRect().intersects(view))
+            control->ReadAhead();
+    }
 }
 
 void TScrollBox::resizeEvent(QResizeEvent *event)

@@ -285,10 +285,20 @@ void GalleryPictures::Fetch()
         entries.push_back(entry);
     for (PictureJob &job : m_store->Paint(m_wanted))
         Submit(std::move(job));
+    // Before what was read ahead of them, or for another screen.
+    m_reader->Hurry(entries);
     m_wanted.clear();
     m_fetched = true;
     // A paint waits for its reads a frame or so; the rest arrive when they are read.
     WaitFor(entries, After(PaintWait));
+}
+
+void GalleryPictures::ReadAhead(int entry, QSize painted)
+{
+    if (m_loading)
+        return;
+    if (std::optional<PictureJob> job = m_store->ReadNear(entry, painted))
+        Submit(std::move(*job));
 }
 
 QImage GalleryPictures::Pixels(int entry, QSize painted)

@@ -97,6 +97,9 @@ public:
     // The picture is about to be painted at painted (device pixels): those wanted together are
     // read together.
     void Want(int entry, QSize painted);
+    // The picture may be painted soon, at painted: read now, if the budget has room for it
+    // beside what the last paint showed.
+    void ReadAhead(int entry, QSize painted);
     // The pixels to paint at painted, read again from the file when they are not in memory,
     // but during a load; null when the picture paints blank, or is still being read.
     QImage Pixels(int entry, QSize painted);

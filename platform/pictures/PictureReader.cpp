@@ -1,5 +1,6 @@
 #include "platform/pictures/PictureReader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -254,6 +255,15 @@ void PictureReader::Submit(PictureJob job)
         m_shared->jobs.push_back(std::move(job));
     }
     m_shared->work.notify_one();
+}
+
+void PictureReader::Hurry(const std::vector<int> &entries)
+{
+    std::lock_guard lock(m_shared->mutex);
+    std::deque<PictureJob> &jobs = m_shared->jobs;
+    std::stable_partition(jobs.begin(), jobs.end(), [&entries](const PictureJob &job) {
+        return std::find(entries.begin(), entries.end(), job.entry) != entries.end();
+    });
 }
 
 std::vector<PictureResult> PictureReader::Results()

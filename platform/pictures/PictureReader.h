@@ -49,8 +49,10 @@ public:
     // No more entries of the list are begun.
     void StopFinding();
 
-    // Begins job ahead of the list.
+    // Begins job ahead of the list, after the jobs submitted before it.
     void Submit(PictureJob job);
+    // The jobs not begun for those entries go before all others: a paint waits for them.
+    void Hurry(const std::vector<int> &entries);
     // The results handed back since the last call.
     std::vector<PictureResult> Results();
     // Waits until a result is handed back, or the deadline passes: whether one is.

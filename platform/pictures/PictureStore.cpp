@@ -151,6 +151,19 @@ std::optional<PictureJob> PictureStore::ReadAhead(int entry, QSize kept, qint64 
     return Job(entry, PictureJob::Kind::Read, std::move(target), kept);
 }
 
+std::optional<PictureJob> PictureStore::ReadNear(int entry, QSize painted)
+{
+    Entry &e = At(entry);
+    if (e.state != PictureState::InFile)
+        return std::nullopt;
+    const QSize need = KeptSize(e.found.size, painted);
+    QImage target = Room(need, KeptFormat(e.found.size, e.found.format, need));
+    if (target.isNull())
+        return std::nullopt;
+    e.state = PictureState::Reading;
+    return Job(entry, PictureJob::Kind::Read, std::move(target), need);
+}
+
 QImage PictureStore::Pixels(int entry)
 {
     Entry &e = At(entry);

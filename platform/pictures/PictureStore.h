@@ -56,6 +56,9 @@ public:
     // The job that reads an entry left in its file at the size the load keeps it, if the budget
     // has room for it, leaving leave bytes free; its state is then Reading.
     std::optional<PictureJob> ReadAhead(int entry, QSize kept, qint64 leave);
+    // The job that reads an entry left in its file, to be painted soon at painted, if the
+    // budget has room for it beside what the last paint showed; its state is then Reading.
+    std::optional<PictureJob> ReadNear(int entry, QSize painted);
     // The pixels to paint, or a null image: a Passing copy is gone once given.
     QImage Pixels(int entry);
 
