@@ -17,11 +17,11 @@
 namespace {
 
 // The name of the file whose picture the focus frame is on; empty when none is.
-QString FramedName(const TMainForm &form)
+QByteArray FramedName(const TMainForm &form)
 {
     for (const TCombo *cell : std::as_const(form.Combos)) {
         if (cell->_Image.get() == form.Display->Current())
-            return cell->FileName;
+            return cell->RawName();
     }
     return {};
 }
@@ -32,7 +32,7 @@ void ReloadFolder(TMainForm &form)
 {
     if (form.LoadDir.isEmpty())
         return;
-    const QString framed = FramedName(form);
+    const QByteArray framed = FramedName(form);
     const int scrolled = form.Display->verticalScrollBar()->value();
     // The cells and the editor find their files from there, as after the load dialog's OK.
     if (::chdir(QFile::encodeName(form.LoadDir).constData()) != 0)
@@ -44,7 +44,7 @@ void ReloadFolder(TMainForm &form)
         return;
     for (const TCombo *cell : std::as_const(form.Combos)) {
         TImage *picture = cell->_Image.get();
-        if (cell->FileName == framed && picture->OnClick) {
+        if (cell->RawName() == framed && picture->OnClick) {
             form.Display->SetCurrent(picture);
             form.Display->ScrollToShow(picture);
             return;

@@ -91,7 +91,7 @@ const QCursor &DragCursor()
 
 TCombo::TCombo(TMainForm &Owner, int Entry)
     : _Image(std::make_unique<TImage>(&Owner)), _Label(std::make_unique<TLabel>(&Owner)),
-      FileName(Owner.LoadName), RawName(Owner.LoadRawName)
+      Entry(Entry)
 {
     _Image->SetParent(Owner.Display);
     _Label->SetParent(Owner.Display);
@@ -111,10 +111,21 @@ TCombo::TCombo(TMainForm &Owner, int Entry)
         };
         _Image->Cursor = DragCursor();
         _Label->SetFont(CaptionFont());
-        _Label->SetCaption(FileName.left(std::max<qsizetype>(0, FileName.size() - 4)));
+        const QString &name = Owner.LoadName;
+        _Label->SetCaption(name.left(std::max<qsizetype>(0, name.size() - 4)));
         Setup(2);
     } catch (...) {
     }
+}
+
+QByteArray TCombo::RawName() const
+{
+    return OwnerForm(_Image.get())->Pictures()->Name(Entry);
+}
+
+QString TCombo::FileName() const
+{
+    return DecodedName(RawName());
 }
 
 void TCombo::Setup(qint16 Mode)
@@ -180,6 +191,7 @@ TMainForm::TMainForm(QWidget *parent)
     Timer1->setInterval(1000);
 
     AskLoadPath = ExecuteLoadPathDlg;
+    m_pictures.Arrived = [this](int entry) { PictureArrived(entry); };
     ConnectGuarded(LoadMenu, &QAction::triggered, this, [this] { LoadClick(); });
     ConnectGuarded(LoadSpdBtn, &QToolButton::clicked, this, [this] { LoadClick(); });
     ConnectGuarded(ClearMenu, &QAction::triggered, this, [this] { ClearClick(); });
@@ -404,7 +416,7 @@ void TMainForm::LoadFolder()
                      + LoadExt + QStringLiteral("] Loaded"));
 }
 
-void TMainForm::LoadEntries(const std::vector<DirEntry> &entries)
+void TMainForm::LoadEntries(std::vector<DirEntry> entries)
 {
     GalleryPictures::LoadSettings settings;
     settings.threads = DecodeThreads;
@@ -414,15 +426,19 @@ void TMainForm::LoadEntries(const std::vector<DirEntry> &entries)
         settings.box = QSize(ImgW, ImgH);
     settings.pixelRatio = Display->devicePixelRatioF();
     const int first = m_pictures.BeginLoad(LoadDir, entries, settings);
+    const int count = int(entries.size());
+    // The gallery's pictures keep the names: a large folder's listing is gone before its cells
+    // come.
+    entries = {};
+    Combos.reserve(Combos.size() + count);
     m_busy.Start();
     const auto done = qScopeGuard([this] {
         m_pictures.EndLoad();
         m_busy.Stop();
     });
     bool shown = false;
-    for (int i = 0; i < int(entries.size()); ++i) {
-        LoadName = entries[i].Name;
-        LoadRawName = entries[i].RawName;
+    for (int i = 0; i < count; ++i) {
+        LoadName = DecodedName(m_pictures.Name(first + i));
         AddCell(first + i);
         // Once no later cell can come on the first screen, it is shown, as the status panel
         // is; the rest of the folder is read after.
@@ -450,6 +466,20 @@ void TMainForm::AddCell(int Entry)
     cell.release();
 }
 
+void TMainForm::PictureArrived(int Entry)
+{
+    // The cells are the gallery's entries, in order: the cell of an entry is found at once.
+    const TCombo *cell = Entry < Combos.size() ? Combos[Entry] : nullptr;
+    if (!cell || cell->_Image->Entry() != Entry) {
+        const auto it = std::find_if(Combos.cbegin(), Combos.cend(), [Entry](const TCombo *c) {
+            return c->_Image->Entry() == Entry;
+        });
+        cell = it == Combos.cend() ? nullptr : *it;
+    }
+    if (cell)
+        cell->_Image->InvalidateRect();
+}
+
 void TMainForm::LoadPicture(TImage &image, int Entry)
 {
     if (m_pictures.Found(Entry))
@@ -458,10 +488,10 @@ void TMainForm::LoadPicture(TImage &image, int Entry)
 
 QString TMainForm::CellPath(const TCombo &cell) const
 {
-    return JoinPath(LoadDir, cell.FileName);
+    return JoinPath(LoadDir, cell.FileName());
 }
 
 QByteArray TMainForm::CellFile(const TCombo &cell) const
 {
-    return JoinPath(QFile::encodeName(LoadDir), cell.RawName);
+    return JoinPath(QFile::encodeName(LoadDir), cell.RawName());
 }

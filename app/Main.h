@@ -25,8 +25,8 @@ class TMainForm;
 class TCombo
 {
 public:
-    // Makes the cell for the file named by the main window's LoadName and LoadRawName, the
-    // gallery's entry Entry, and places it at the cursor. A picture that cannot be read leaves a
+    // Makes the cell for the file named by the main window's LoadName, the gallery's entry
+    // Entry, and places it at the cursor. A picture that cannot be read leaves a
     // blank cell that takes no slot.
     TCombo(TMainForm &Owner, int Entry);
 
@@ -35,12 +35,13 @@ public:
 
     const std::unique_ptr<TImage> _Image;
     const std::unique_ptr<TLabel> _Label;
-    // The name as the search found it, as shown: a click hands over this file, whatever the
-    // caption.
-    const QString FileName;
-    // Its stored bytes, which the file is opened and handed over by: a name that is not
-    // UTF-8 does not encode back to them.
-    const QByteArray RawName;
+    // The gallery's entry, whose picture keeps the file's name: a gallery holds many cells.
+    const int Entry;
+    // The name's stored bytes, as the search found them, which the file is opened and handed
+    // over by, whatever the caption: a name that is not UTF-8 does not encode back to them.
+    QByteArray RawName() const;
+    // The name as shown.
+    QString FileName() const;
 };
 
 class TMainForm : public QMainWindow, public Ui::TMainForm
@@ -74,7 +75,7 @@ public:
     // directory: what OK in the load dialog leads to, and a path given from outside too.
     void LoadFolder();
     // Makes the cells of entries, found in LoadDir, in their order: the load after its search.
-    void LoadEntries(const std::vector<DirEntry> &entries);
+    void LoadEntries(std::vector<DirEntry> entries);
 
     // Gives image the picture of the gallery's entry, none when it cannot be read.
     void LoadPicture(TImage &image, int Entry);
@@ -91,8 +92,6 @@ public:
     QString LoadDir;
     QString LoadExt;
     QString LoadName;
-    // LoadName's stored bytes.
-    QByteArray LoadRawName;
     QList<TCombo *> Combos;
     // The threads that read a folder's pictures, this one among them: the others read ahead
     // of the cells; with 1 the cells read them themselves.
@@ -112,6 +111,8 @@ private:
     void WriteSettings();
     // The cell whose picture this is, or nullptr.
     const TCombo *CellOf(const TControl *image) const;
+    // A picture has come after its paint: its place is painted again.
+    void PictureArrived(int Entry);
 
     FrameThrottle m_statusRepaint;
     BusyPointer m_busy;

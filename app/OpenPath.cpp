@@ -199,7 +199,7 @@ void OpenPath(TMainForm &form, const QByteArray &path)
         return;
     for (const TCombo *cell : std::as_const(form.Combos)) {
         TImage *picture = cell->_Image.get();
-        if (cell->RawName == target.Picture && picture->OnClick) {
+        if (cell->RawName() == target.Picture && picture->OnClick) {
             form.Display->SetCurrent(picture);
             form.Display->ScrollToShow(picture);
             form.Display->setFocus(Qt::OtherFocusReason);

@@ -152,7 +152,7 @@ bool Render(const TMainForm &form, const QString &dir)
             picture.Prepare();
             picture.Paint(painter);
         }
-        const QString path = QDir(dir).filePath(cell->FileName + QStringLiteral(".png"));
+        const QString path = QDir(dir).filePath(cell->FileName() + QStringLiteral(".png"));
         if (!canvas.save(path, "PNG")) {
             std::fprintf(stderr, "vistaro-probe: cannot write %s\n", qPrintable(path));
             return false;

@@ -281,7 +281,7 @@ void tst_CellActions::nameThatIsNotUtf8()
     const QString out = box.PathOf(QStringLiteral("argv"));
     EditorName = WriteRecorder(box.PathOf(QStringLiteral("tools/ed")), out);
     const auto cell = std::find_if(form.Combos.cbegin(), form.Combos.cend(),
-                                   [&name](const TCombo *c) { return c->RawName == name; });
+                                   [&name](const TCombo *c) { return c->RawName() == name; });
     QVERIFY(cell != form.Combos.cend());
     TImage *image = (*cell)->_Image.get();
 

@@ -15,7 +15,7 @@ QStringList Names(const std::vector<DirEntry> &entries)
 {
     QStringList names;
     for (const DirEntry &entry : entries)
-        names << entry.Name;
+        names << entry.Name();
     return names;
 }
 
@@ -164,7 +164,7 @@ void tst_DirSearch::attributes()
     QCOMPARE(found[0].Attr, attr);
     QCOMPARE(found[0].Openable(), openable);
     QVERIFY(found[0].ValidName);
-    QCOMPARE(found[0].RawName, found[0].Name.toUtf8());
+    QCOMPARE(found[0].RawName, found[0].Name().toUtf8());
 }
 
 void tst_DirSearch::naturalOrder_data()
@@ -260,16 +260,16 @@ void tst_DirSearch::namesThatAreNotUtf8()
     QVERIFY(!bad->ValidName);
     // A file all the same, opened by its bytes.
     QVERIFY(bad->Openable());
-    QCOMPARE(bad->Name, QStringLiteral("bad\uFFFD.bmp"));
+    QCOMPARE(bad->Name(), QStringLiteral("bad\uFFFD.bmp"));
 
     const DirEntry *accented = byRaw.value("caf\xc3\xa9.bmp");
     QVERIFY(accented && accented->ValidName);
-    QCOMPARE(accented->Name, QStringLiteral("caf\u00e9.bmp"));
+    QCOMPARE(accented->Name(), QStringLiteral("caf\u00e9.bmp"));
     // A byte-order mark is part of the name, not dropped.
     const DirEntry *bom = byRaw.value("\xef\xbb\xbf"
                                       "bom.bmp");
     QVERIFY(bom && bom->ValidName);
-    QCOMPARE(bom->Name, QStringLiteral("\uFEFFbom.bmp"));
+    QCOMPARE(bom->Name(), QStringLiteral("\uFEFFbom.bmp"));
 }
 
 void tst_DirSearch::folderThatCannotBeRead_data()

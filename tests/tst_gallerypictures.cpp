@@ -47,6 +47,15 @@ void SetManualMode(int box)
     ImgX = 0, ImgY = 15, ImgW = qint16(box), ImgH = qint16(box);
 }
 
+// How many of the gallery's pictures are being read.
+int Reading(const TMainForm &form)
+{
+    int reading = 0;
+    for (int entry = 0; entry < form.Combos.size(); ++entry)
+        reading += form.Pictures()->State(entry) == PictureState::Reading;
+    return reading;
+}
+
 // The viewport once a paint has shown every picture in it, the gallery's Painted signal says.
 QImage Settled(TMainForm &form)
 {
@@ -132,6 +141,8 @@ void tst_GalleryPictures::readsAheadTheFirstScreens()
     AnswerOk(form, sandbox.Path(), QStringLiteral(".bmp"));
     form.LoadClick();
     const int screen = form.Display->viewport()->height();
+    // The screens after the first are read after the load.
+    QTRY_VERIFY(Reading(form) == 0);
     int beyond = 0;
     for (int entry = 0; entry < form.Combos.size(); ++entry) {
         const int top = form.Combos[entry]->_Image->Top();
@@ -178,14 +189,7 @@ void tst_GalleryPictures::readsAheadTheScreensNextToThePainted()
         return y + 64 > top - screen && y < top + 2 * screen;
     };
     // Read while the user looks at this screen: the one above and the one below, no further.
-    const auto reading = [&] {
-        for (int entry = 0; entry < form.Combos.size(); ++entry) {
-            if (form.Pictures()->State(entry) == PictureState::Reading)
-                return true;
-        }
-        return false;
-    };
-    QTRY_VERIFY(!reading());
+    QTRY_VERIFY(Reading(form) == 0);
     for (int entry = 0; entry < form.Combos.size(); ++entry) {
         const int y = form.Combos[entry]->_Image->Top();
         if (y < 4 * screen)

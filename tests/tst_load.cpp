@@ -37,7 +37,7 @@ QStringList FileNames(const TMainForm &form)
 {
     QStringList names;
     for (const TCombo *cell : form.Combos)
-        names << cell->FileName;
+        names << cell->FileName();
     return names;
 }
 
@@ -252,7 +252,7 @@ void tst_Load::nameThatIsNotUtf8()
     // Each cell shows its own file, not the one its name decodes to.
     for (const auto &[name, size] : files) {
         const auto cell = std::find_if(form.Combos.cbegin(), form.Combos.cend(),
-                                       [&name](const TCombo *c) { return c->RawName == name; });
+                                       [&name](const TCombo *c) { return c->RawName() == name; });
         QVERIFY2(cell != form.Combos.cend(), name.toHex().constData());
         QCOMPARE((*cell)->_Image->Picture().size(), size);
         QVERIFY((*cell)->_Image->OnClick && (*cell)->_Image->OnDblClick);

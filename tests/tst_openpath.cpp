@@ -74,7 +74,7 @@ bool InView(const TScrollBox &gallery, const TControl *picture)
 const TCombo *CellNamed(const TMainForm &form, const QString &name)
 {
     for (const TCombo *cell : form.Combos) {
-        if (cell->FileName == name)
+        if (cell->FileName() == name)
             return cell;
     }
     return nullptr;
@@ -518,7 +518,7 @@ void tst_OpenPath::nameThatIsNotUtf8()
     QVERIFY(framed);
     const auto cell = std::find_if(form.Combos.cbegin(), form.Combos.cend(),
                                    [framed](const TCombo *c) { return c->_Image.get() == framed; });
-    QCOMPARE((*cell)->RawName, name);
+    QCOMPARE((*cell)->RawName(), name);
 }
 
 void tst_OpenPath::folderThatIsNotUtf8()

@@ -39,7 +39,7 @@ std::shared_ptr<PictureList> ListOf(const Sandbox &sandbox, const QStringList &n
     list->folder = std::make_shared<const FolderHandle>(QFile::encodeName(sandbox.Path()));
     for (const QString &name : names) {
         list->names.push_back(QFile::encodeName(name));
-        list->regular.push_back(false);
+        list->openable.push_back(!name.isEmpty());
     }
     list->first = first;
     return list;
@@ -155,7 +155,7 @@ void tst_PictureReader::findsInOrder()
         QCOMPARE(result.read.size, expected.size());
         QCOMPARE(result.read.format, expected.format());
         // A plain bitmap too large for the header's read keeps no pixels while it is found.
-        const bool withPixels = room && !(result.read.plain && result.read.fileSize > 4096);
+        const bool withPixels = room && !(result.read.plain && result.read.identity.size > 4096);
         QCOMPARE(!result.read.pixels.isNull(), withPixels);
         if (withPixels)
             QCOMPARE(result.read.pixels, expected);
@@ -240,8 +240,11 @@ void tst_PictureReader::resultsArriveThroughTheEventLoop()
     int told = 0;
     reader.Arrived = [&told] { ++told; };
     reader.Find(list, Keep, std::make_shared<std::atomic<bool>>(false));
-    // Both found while no one waits: told once, when the event loop runs.
-    QTRY_COMPARE(told, 1);
+    // Both found while no one waits, and the event loop does not run: told once, when it does.
+    std::this_thread::sleep_for(300ms);
+    QCOMPARE(told, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(told, 1);
     const std::vector<PictureResult> results = reader.Results();
     QCOMPARE(results.size(), size_t(2));
     QCoreApplication::processEvents();

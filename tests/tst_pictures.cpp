@@ -541,7 +541,7 @@ void tst_Pictures::headerWithoutPixels()
     // The size and kind come from the header, whatever is left in the file.
     QCOMPARE(read.size, size);
     QCOMPARE(read.format, QImage::Format_RGB32);
-    QCOMPARE(read.fileSize, QFileInfo(path).size());
+    QCOMPARE(read.identity.size, QFileInfo(path).size());
     QCOMPARE(read.pixels.isNull(), !pixels);
     if (pixels)
         QCOMPARE(read.pixels, ReadPictureFile(path));

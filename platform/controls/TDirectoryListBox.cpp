@@ -147,6 +147,6 @@ void TDirectoryListBox::Rebuild()
     for (const DirEntry &entry :
          DirSearch(JoinPath(m_directory, QStringLiteral("*")), faDirectory)) {
         if ((entry.Attr & faDirectory) && entry.ValidName)
-            add(closed, entry.Name, JoinPath(m_directory, entry.Name), level + 1);
+            add(closed, entry.Name(), JoinPath(m_directory, entry.Name()), level + 1);
     }
 }

@@ -39,5 +39,5 @@ void TFileListBox::Rebuild()
         return;
     // Hidden files, folders and system entries count for a load, but the preview leaves them out.
     for (const DirEntry &entry : DirSearch(JoinPath(m_directory, m_mask), 0))
-        addItem(entry.Name);
+        addItem(entry.Name());
 }

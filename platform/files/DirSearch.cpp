@@ -164,17 +164,18 @@ struct Part {
                int folder)
     {
         std::vector<size_t> keyAt;
+        entries.reserve(end - begin);
         for (size_t i = begin; i < end; ++i) {
             DirEntry e;
             e.RawName = QByteArray(names.At(i));
-            e.Name = DecodedName(e.RawName);
-            if (!MatchesMask(e.Name, mask))
+            const QString name = e.Name();
+            if (!MatchesMask(name, mask))
                 continue;
-            e.ValidName = e.Name.toUtf8() == e.RawName;
+            e.ValidName = name.toUtf8() == e.RawName;
             e.Attr = AttrOf(folder, names.At(i), names.types[i]);
             if (!Admitted(e.Attr, attributes))
                 continue;
-            keyAt.push_back(keys.Add(e.Name));
+            keyAt.push_back(keys.Add(name));
             entries.push_back(std::move(e));
         }
         // The keys are all made, and will not move any more.

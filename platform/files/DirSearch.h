@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/files/Paths.h"
+
 // The attribute bits of a directory search. An entry is found when its hidden, system and
 // directory bits all lie in the search's mask; read-only, volume and archive never exclude.
 enum FileAttr : int {
@@ -18,14 +20,16 @@ enum FileAttr : int {
 };
 
 struct DirEntry {
-    // The name as shown, with U+FFFD in place of bytes that are not UTF-8 (DecodedName).
-    QString Name;
     // The stored bytes of the name: what the entry is opened by.
     QByteArray RawName;
-    // False when the stored name is not valid UTF-8: Name then names no file, or another one.
-    bool ValidName = true;
     // faHidden, faSysFile and faDirectory as found.
     int Attr = 0;
+    // False when the stored name is not valid UTF-8: Name then names no file, or another one.
+    bool ValidName = true;
+
+    // The name as shown, with U+FFFD in place of bytes that are not UTF-8 (DecodedName): made
+    // when asked for, since a large folder's entries would hold it twice.
+    QString Name() const { return DecodedName(RawName); }
 
     // A regular file (after following links): the only kind of entry that is ever opened.
     bool Openable() const { return (Attr & (faSysFile | faDirectory)) == 0; }

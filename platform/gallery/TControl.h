@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <QCursor>
 #include <QRect>
 #include <QString>
@@ -16,7 +14,9 @@ class TScrollBox;
 class TControl
 {
 public:
-    using Handler = std::function<void(TControl *sender)>;
+    // A plain function: a handler of a cell's picture needs nothing but its sender, and
+    // a gallery holds thousands of controls.
+    using Handler = void (*)(TControl *sender);
 
     TControl(const TControl &) = delete;
     TControl &operator=(const TControl &) = delete;
@@ -54,8 +54,8 @@ public:
     virtual bool CatchesMouse() const { return bool(OnClick); }
 
     // Routed to the control by its gallery.
-    Handler OnClick;
-    Handler OnDblClick;
+    Handler OnClick = nullptr;
+    Handler OnDblClick = nullptr;
     QCursor Cursor;
     // The control that names this one: brought into view with it, and its text is this one's
     // name for a screen reader.

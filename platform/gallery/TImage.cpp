@@ -21,16 +21,8 @@ QSize TImage::PictureSize() const
     return m_pictures ? m_pictures->Size(m_entry) : m_picture.size();
 }
 
-TImage::~TImage()
-{
-    if (m_pictures)
-        m_pictures->Watch(m_entry, {});
-}
-
 void TImage::SetPicture(QImage picture)
 {
-    if (m_pictures)
-        m_pictures->Watch(m_entry, {});
     m_picture = std::move(picture);
     m_pictures = nullptr;
     m_entry = -1;
@@ -40,12 +32,8 @@ void TImage::SetPicture(QImage picture)
 void TImage::SetPicture(GalleryPictures &pictures, int entry)
 {
     m_picture = QImage();
-    if (m_pictures)
-        m_pictures->Watch(m_entry, {});
     m_pictures = &pictures;
     m_entry = entry;
-    // A picture read after its paint is painted when it arrives.
-    pictures.Watch(entry, [this] { InvalidateRect(); });
     PictureChanged();
 }
 

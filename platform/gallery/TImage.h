@@ -11,7 +11,6 @@ class TImage : public TControl
 {
 public:
     explicit TImage(QObject *owner) : TControl(owner, {0, 0, 105, 105}) {}
-    ~TImage() override;
 
     // The pixels; those of a gallery's picture are read again from its file when they are
     // not in memory, and are null when the file no longer gives the picture.
@@ -20,8 +19,10 @@ public:
     // A picture of the control's own.
     void SetPicture(QImage picture);
     // The picture of a gallery's entry; the gallery's pictures must outlive the control or
-    // give it another picture.
+    // give it another picture. Whoever gets the gallery's Arrived calls repaints its place.
     void SetPicture(GalleryPictures &pictures, int entry);
+    // The gallery's entry it shows, -1 for none.
+    int Entry() const { return m_entry; }
     QSize PictureSize() const;
 
     bool AutoSize() const { return m_autoSize; }

@@ -104,10 +104,10 @@ int GalleryPictures::BeginLoad(const QString &folder, const std::vector<DirEntry
     auto list = std::make_shared<PictureList>();
     list->folder = std::make_shared<const FolderHandle>(QFile::encodeName(folder));
     list->names.reserve(entries.size());
-    list->regular.reserve(entries.size());
+    list->openable.reserve(entries.size());
     for (const DirEntry &entry : entries) {
-        list->names.push_back(entry.Openable() ? entry.RawName : QByteArray());
-        list->regular.push_back(entry.Openable());
+        list->names.push_back(entry.RawName);
+        list->openable.push_back(entry.Openable());
     }
     list->first = m_store->Append(int(entries.size()));
     m_lists.push_back(list);
@@ -203,7 +203,6 @@ void GalleryPictures::Clear(bool memory)
         m_reader->Cancel();
     m_store.reset();
     m_lists.clear();
-    m_watchers.clear();
     m_wanted.clear();
     m_fetched = true;
     m_loading = false;
@@ -219,6 +218,12 @@ void GalleryPictures::Clear(bool memory)
 PictureState GalleryPictures::State(int entry) const
 {
     return m_store && entry < m_store->Count() ? m_store->State(entry) : PictureState::Listed;
+}
+
+QByteArray GalleryPictures::Name(int entry) const
+{
+    const PictureList &list = *ListOf(entry);
+    return list.names[size_t(entry - list.first)];
 }
 
 QSize GalleryPictures::Size(int entry) const
@@ -246,10 +251,11 @@ void GalleryPictures::Receive(bool painting)
     for (PictureResult &result : m_reader->Results()) {
         const int entry = result.entry;
         const bool changed = m_store->Apply(std::move(result), FirstScreen(entry));
-        // A picture that comes after its paint is painted at its place.
-        if (changed && !(painting && m_store->PaintedNow(entry)) && entry < int(m_watchers.size())
-            && m_watchers[size_t(entry)])
-            m_watchers[size_t(entry)]();
+        // A picture that comes after its paint is painted at its place; during a load, the
+        // gallery is painted when it ends, and a place marked now would be painted with the
+        // status panel, again and again.
+        if (changed && !m_loading && !(painting && m_store->PaintedNow(entry)) && Arrived)
+            Arrived(entry);
     }
 }
 
@@ -321,13 +327,6 @@ bool GalleryPictures::Pending(int entry) const
     return state != PictureState::InMemory && state != PictureState::Kept
            && state != PictureState::Passing && state != PictureState::Unreadable
            && state != PictureState::Changed;
-}
-
-void GalleryPictures::Watch(int entry, std::function<void()> arrived)
-{
-    if (entry >= int(m_watchers.size()))
-        m_watchers.resize(size_t(entry) + 1);
-    m_watchers[size_t(entry)] = std::move(arrived);
 }
 
 void GalleryPictures::SetBeforeRead(std::function<void(const PicturePath &path)> beforeRead)

@@ -92,6 +92,8 @@ public:
     void Clear(bool memory);
 
     PictureState State(int entry) const;
+    // The entry's file name, the bytes the folder gave.
+    QByteArray Name(int entry) const;
     // The picture's size as the load found it.
     QSize Size(int entry) const;
     // The picture is about to be painted at painted (device pixels): those wanted together are
@@ -106,8 +108,9 @@ public:
     // Whether a paint leaves the entry's picture for later: it is being read for a paint that
     // stopped waiting for it, or a load is under way and it is not in memory.
     bool Pending(int entry) const;
-    // Called when the entry's picture arrives after its paint; an empty one stops watching.
-    void Watch(int entry, std::function<void()> arrived);
+    // Called when an entry's picture arrives after its paint, or is found changed: its place
+    // is to be painted again.
+    std::function<void(int entry)> Arrived;
     // Called on the reading thread before each read of pixels: a test stands in for a slow
     // disk with it.
     void SetBeforeRead(std::function<void(const PicturePath &path)> beforeRead);
@@ -118,8 +121,7 @@ private:
     bool FirstScreen(int entry) const { return entry >= m_firstScreen && entry < m_firstScreenEnd; }
     const std::shared_ptr<const PictureList> &ListOf(int entry) const;
     void Submit(struct PictureJob job);
-    // Takes the results handed back; tells the watchers of those that a paint under way will not
-    // show.
+    // Takes the results handed back; tells of those that a paint under way will not show.
     void Receive(bool painting);
     // Until none of entries is being read, or the deadline.
     void WaitFor(const std::vector<int> &entries, std::chrono::steady_clock::time_point deadline);
@@ -130,7 +132,6 @@ private:
     std::unique_ptr<PictureReader> m_reader;
     std::unique_ptr<PictureStore> m_store;
     std::vector<std::shared_ptr<const PictureList>> m_lists; // each load's, in entry order
-    std::vector<std::function<void()>> m_watchers;           // by entry
     std::function<void(const PicturePath &)> m_beforeRead;
 
     // The load under way, or the last one.

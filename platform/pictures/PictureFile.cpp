@@ -309,7 +309,6 @@ PictureRead ReadPicture(const PicturePath &where, ReadBuffer &buffer, const Pict
     }
 
     PictureRead read;
-    read.fileSize = file.Size();
     read.identity = file.Identity();
     bool readable = false;
     switch (format->Reading) {

@@ -18,15 +18,15 @@ class MemoryAccount;
 // path is text here, as a tool names its file; ReadPicture takes any name.
 QImage ReadPictureFile(const QString &path);
 
-// What reading a picture file found: the picture's size and format and the file's length, all
-// empty when it cannot be read, and its pixels unless they were left in the file.
+// What reading a picture file found: the picture's size and format and the file's identity,
+// its length among it, all empty when it cannot be read, and its pixels unless they were left
+// in the file.
 struct PictureRead {
     QImage pixels;
+    FileIdentity identity; // of the file read, as it was opened
     QSize size;
     QImage::Format format = QImage::Format_Invalid;
-    qint64 fileSize = 0;
-    FileIdentity identity; // of the file read, as it was opened
-    bool plain = false;    // a plain bitmap: its pixels can be read at any time, and cannot fail
+    bool plain = false; // a plain bitmap: its pixels can be read at any time, and cannot fail
 
     bool Readable() const { return size.isValid(); }
 };

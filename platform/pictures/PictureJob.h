@@ -14,8 +14,9 @@ class FolderHandle;
 // that read them, never changed once made.
 struct PictureList {
     std::shared_ptr<const FolderHandle> folder;
-    std::vector<QByteArray> names; // empty for an entry that must not be opened
-    std::vector<bool> regular;     // the listing found the entry a regular file
+    std::vector<QByteArray> names; // as the folder gave them
+    // The listing found the entry a regular file: no other entry is ever opened.
+    std::vector<bool> openable;
     int first = 0;
 
     PicturePath PathOf(int entry) const;

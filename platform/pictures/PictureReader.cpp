@@ -17,7 +17,7 @@
 PicturePath PictureList::PathOf(int entry) const
 {
     const size_t index = size_t(entry - first);
-    return {folder.get(), names[index], regular[index]};
+    return {folder.get(), names[index], openable[index]};
 }
 
 namespace {
@@ -36,12 +36,12 @@ PictureResult FindOne(const Finding &finding, int entry, ReadBuffer &buffer, Mem
     PictureResult result;
     result.entry = entry;
     const PicturePath path = finding.list->PathOf(entry);
-    if (!path.name.isEmpty()) {
+    if (path.listedRegular) {
         const std::atomic<bool> &stopPlain = *finding.stopPlain;
         // A plain bitmap's pixels wait for its cell to be placed, but for those its header's
         // read holds whole: they are read once it is on the screens read ahead.
         const auto keep = [&](const PictureRead &found) {
-            if (found.plain && (found.fileSize > PictureHeadBytes || stopPlain))
+            if (found.plain && (found.identity.size > PictureHeadBytes || stopPlain))
                 return QImage();
             return finding.keep(found);
         };

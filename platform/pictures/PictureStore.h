@@ -63,11 +63,12 @@ public:
     QImage Pixels(int entry);
 
 private:
+    // Packed: a gallery holds one for each file of its folder.
     struct Entry {
-        PictureRead found; // pixels: the copy, in InMemory, Kept and Passing only
-        PictureState state = PictureState::Listed;
+        PictureRead found;          // pixels: the copy, in InMemory, Kept and Passing only
         quint32 paint = 0;          // the last paint that showed it, or that it passed in
         int older = -1, newer = -1; // in the order copies leave memory, while one may
+        PictureState state = PictureState::Listed;
     };
 
     Entry &At(int entry) { return m_entries[size_t(entry)]; }

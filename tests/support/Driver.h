@@ -51,7 +51,7 @@ inline void LoadNamed(TMainForm &form, const QStringList &names)
         form.LoadDir = QDir::currentPath();
     std::vector<DirEntry> entries;
     for (const QString &name : names)
-        entries.push_back({name, QFile::encodeName(name)});
+        entries.push_back({QFile::encodeName(name)});
     form.LoadEntries(entries);
     form.LoadDir = dir;
 }
