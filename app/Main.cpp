@@ -407,11 +407,27 @@ void TMainForm::LoadClick()
 
 void TMainForm::LoadFolder()
 {
+    ClearForLoad();
+    // The whole list first, in one pass over the folder, so that pictures can be read ahead.
+    ShowListed(DirSearch(JoinPath(LoadDir, PatternOf(LoadExt)), faAnyFile));
+}
+
+void TMainForm::LoadListed(std::vector<DirEntry> entries)
+{
+    ClearForLoad();
+    ShowListed(std::move(entries));
+}
+
+void TMainForm::ClearForLoad()
+{
     XPos = CellX;
     YPos = CellY;
     ClearCells();
-    // The whole list first, in one pass over the folder, so that pictures can be read ahead.
-    LoadEntries(DirSearch(JoinPath(LoadDir, PatternOf(LoadExt)), faAnyFile));
+}
+
+void TMainForm::ShowListed(std::vector<DirEntry> entries)
+{
+    LoadEntries(std::move(entries));
     Loading->setText(QLatin1Char(' ') + QString::number(Combos.size()) + QStringLiteral(" [")
                      + LoadExt + QStringLiteral("] Loaded"));
 }

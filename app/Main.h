@@ -74,6 +74,8 @@ public:
     // Fills the gallery with LoadDir's files of type LoadExt, LoadDir being the current
     // directory: what OK in the load dialog leads to, and a path given from outside too.
     void LoadFolder();
+    // LoadFolder with LoadDir's files of type LoadExt listed already, in their order.
+    void LoadListed(std::vector<DirEntry> entries);
     // Makes the cells of entries, found in LoadDir, in their order: the load after its search.
     void LoadEntries(std::vector<DirEntry> entries);
 
@@ -107,6 +109,9 @@ protected:
 
 private:
     void DestroyCells();
+    // A load's steps before its search, and after it: the cells, then the count.
+    void ClearForLoad();
+    void ShowListed(std::vector<DirEntry> entries);
     void ReadSettings();
     void WriteSettings();
     // The cell whose picture this is, or nullptr.

@@ -9,13 +9,16 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include "app/Main.h"
 #include "platform/files/DirSearch.h"
@@ -156,6 +159,41 @@ private:
     TMainForm &m_form;
 };
 
+// Runs once, when the window is first exposed, and after the paint that exposure brings; or
+// after a while all the same, should it never be (a window started minimized).
+class WhenExposed : public QObject
+{
+public:
+    WhenExposed(QWindow *window, std::function<void()> run)
+        : QObject(window), m_window(window), m_run(std::move(run))
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(std::chrono::seconds(1), this, [this] { Run(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed())
+            QTimer::singleShot(0, this, [this] { Run(); });
+        return false;
+    }
+
+private:
+    void Run()
+    {
+        if (!m_run)
+            return;
+        // Gone before it runs, which may open an error box, and the event loop within it.
+        const std::function<void()> run = std::exchange(m_run, nullptr);
+        deleteLater();
+        run();
+    }
+
+    QWindow *const m_window;
+    std::function<void()> m_run;
+};
+
 } // namespace
 
 PathToOpen ResolvePath(const QByteArray &path)
@@ -186,15 +224,28 @@ PathToOpen ResolvePath(const QByteArray &path)
     return {CanonicalFolder(shown, folder), QLatin1String(format->Ext), name};
 }
 
+ListedPath ListPath(const QByteArray &path)
+{
+    ListedPath listed{path, ResolvePath(path), {}};
+    listed.Entries =
+        DirSearch(JoinPath(listed.Target.Folder, PatternOf(listed.Target.Ext)), faAnyFile);
+    return listed;
+}
+
 void OpenPath(TMainForm &form, const QByteArray &path)
 {
-    const PathToOpen target = ResolvePath(path);
+    OpenListed(form, ListPath(path));
+}
+
+void OpenListed(TMainForm &form, ListedPath listed)
+{
+    const PathToOpen &target = listed.Target;
     // The cells and the editor find their files from there, as after the load dialog's OK.
     if (::chdir(QFile::encodeName(target.Folder).constData()) != 0)
-        FailWith(DecodedName(path), errno);
+        FailWith(DecodedName(listed.Path), errno);
     form.LoadDir = QDir::currentPath();
     form.LoadExt = target.Ext;
-    form.LoadFolder();
+    form.LoadListed(std::move(listed.Entries));
     if (target.Picture.isEmpty())
         return;
     for (const TCombo *cell : std::as_const(form.Combos)) {
@@ -208,6 +259,17 @@ void OpenPath(TMainForm &form, const QByteArray &path)
             return;
         }
     }
+}
+
+void OpenWhenShown(TMainForm &form, std::future<ListedPath> listing)
+{
+    auto listed = std::make_shared<std::future<ListedPath>>(std::move(listing));
+    // The window is made now if it was not, so that its exposure can be watched.
+    form.winId();
+    // The listing's error, if any, is raised here, in the error box.
+    new WhenExposed(form.windowHandle(), [&form, listed] {
+        Guarded([&form, &listed] { OpenListed(form, listed->get()); });
+    });
 }
 
 void AcceptDroppedPaths(TMainForm &form)

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <future>
+#include <vector>
+
 #include <QByteArray>
 #include <QString>
+
+#include "platform/files/DirSearch.h"
 
 class TMainForm;
 
@@ -22,10 +27,26 @@ struct PathToOpen {
 // current directory.
 PathToOpen ResolvePath(const QByteArray &path);
 
+// What a path names, and its folder's files of its type, listed in their order: all that
+// opening it needs of the file system before the window does anything, so that it can be
+// found while the window starts. Safe on any thread; raises as ResolvePath does.
+struct ListedPath {
+    QByteArray Path;
+    PathToOpen Target;
+    std::vector<DirEntry> Entries;
+};
+ListedPath ListPath(const QByteArray &path);
+
 // Loads what a path names as Load and OK would, the folder becoming the current directory and
 // the load dialog's next folder, and puts the focus frame on its picture, in view. A path
 // that names nothing to show raises the error and leaves the gallery as it was.
 void OpenPath(TMainForm &form, const QByteArray &path);
+void OpenListed(TMainForm &form, ListedPath listed);
+
+// OpenListed once the window is first on the screen, with the path listed meanwhile on a
+// thread of its own: a load paints its first screen while it goes on, which only shows on a
+// window already there.
+void OpenWhenShown(TMainForm &form, std::future<ListedPath> listing);
 
 // Lets a file manager's folder or picture be dropped on the window, opened as OpenPath does;
 // of several, the first.

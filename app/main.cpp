@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QTimer>
 
 #include "about/WzAboutD.h"
 #include "app/FolderReload.h"
@@ -119,6 +118,10 @@ int main(int argc, char *argv[])
         }
         paths = parser.positionalArguments();
     }
+    // The folder is listed while the window starts.
+    std::future<ListedPath> listing;
+    if (!paths.isEmpty())
+        listing = std::async(std::launch::async, ListPath, FirstPath(argc, argv));
 
     QApplication app(argc, argv);
     QApplication::setWindowIcon(PixelArtIcon(QStringLiteral(":/pictures/MAINICON.xpm")));
@@ -132,12 +135,10 @@ int main(int argc, char *argv[])
     AcceptDroppedPaths(form);
     CentreOnScreenWhenFramed(form);
     form.show();
-    // Once the window shows, so that the load names its files in the status panel.
-    if (!paths.isEmpty()) {
-        QTimer::singleShot(0, &form, [&form, path = FirstPath(argc, argv)] {
-            Guarded([&form, &path] { OpenPath(form, path); });
-        });
-    }
+    // Once the window shows, so that the load names its files in the status panel and its
+    // first screen shows before the rest of the folder is read.
+    if (listing.valid())
+        OpenWhenShown(form, std::move(listing));
     app.exec();
     return 0;
 }

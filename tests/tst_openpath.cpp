@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <future>
 
 #include <QMessageBox>
 #include <QMimeData>
@@ -122,6 +123,8 @@ private slots:
     void loadsAsLoadAndOk();
     void framesThePictureInView();
     void errorLeavesTheGallery();
+    void opensOnceShown_data();
+    void opensOnceShown();
     void drop_data();
     void drop();
     void dropRefused_data();
@@ -372,6 +375,47 @@ void tst_OpenPath::errorLeavesTheGallery()
         QCOMPARE(form.LoadExt, QStringLiteral(".bmp"));
         QCOMPARE(QDir::currentPath(), folder);
         QCOMPARE(form.Loading->text(), QStringLiteral(" 2 [.bmp] Loaded"));
+    }
+}
+
+void tst_OpenPath::opensOnceShown_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("error"); // the error box's text, empty for none
+
+    QTest::newRow("a folder, listed before the window shows") << "f" << QString();
+    QTest::newRow("nothing there: the error box once the window shows")
+        << "gone"
+        << "Unable to open %1: No such file or directory.";
+}
+
+// The path is listed on a thread of its own while the window starts, and loaded once the
+// window is on the screen, where the load can show its first screen.
+void tst_OpenPath::opensOnceShown()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, error);
+
+    const Sandbox box;
+    MakeEntries(box, {"f/", "f/a.bmp", "f/b.bmp"});
+    TMainForm form;
+    const QByteArray bytes = QFile::encodeName(box.PathOf(path));
+    OpenWhenShown(form, std::async(std::launch::async, ListPath, bytes));
+    QTest::qWait(100);
+    QVERIFY(form.Combos.isEmpty());
+    QString shown;
+    if (!error.isEmpty())
+        WhenModal<QMessageBox>([&shown](QMessageBox *box) {
+            shown = box->text();
+            box->accept();
+        });
+    form.show();
+    if (error.isEmpty()) {
+        QTRY_COMPARE(form.Combos.size(), 2);
+        QCOMPARE(form.LoadDir, box.PathOf(path));
+    } else {
+        QTRY_COMPARE(shown, error.arg(box.PathOf(path)));
+        QVERIFY(form.Combos.isEmpty());
     }
 }
 
