@@ -836,11 +836,14 @@ void tst_Load::slowReadKeepsTheWindowResponsive()
     QTRY_VERIFY(painted.Any());
     QVERIFY(!painted.LastComplete());
 
-    // Meanwhile the window paints, with the background at b's place, and takes clicks.
+    // Meanwhile the window paints, with the background at b's place, and takes clicks; the
+    // other pictures show, also where b's read holds the only reading thread (two cores).
     const auto centre = [&form](int i) { return form.Combos[i]->_Image->BoundsRect().center(); };
-    const QImage shown = form.Display->viewport()->grab().toImage();
-    QCOMPARE(shown.pixel(centre(0)), colours[0].rgb());
-    QCOMPARE(shown.pixel(centre(2)), colours[2].rgb());
+    QImage shown;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shown = form.Display->viewport()->grab().toImage(),
+         shown.pixel(centre(0)) == colours[0].rgb() && shown.pixel(centre(2)) == colours[2].rgb()),
+        5000);
     QCOMPARE(shown.pixel(centre(1)), shown.pixel(shown.width() - 1, shown.height() - 1));
     QTest::mouseClick(form.Display->viewport(), Qt::LeftButton, {}, centre(0));
     QCOMPARE(QGuiApplication::clipboard()->text(), sandbox.PathOf("a.bmp"));

@@ -97,6 +97,7 @@ private slots:
     void resultsArriveThroughTheEventLoop();
     void cancelDropsEveryResult();
     void nothingWaitsOnAReadThatNeverEnds();
+    void aStalledReadHoldsUpNoOther();
     void stress_data();
     void stress();
 };
@@ -306,6 +307,35 @@ void tst_PictureReader::nothingWaitsOnAReadThatNeverEnds()
     g_open = true;
     ending.join();
     QVERIFY(returned);
+}
+
+// With one reading thread (two cores), held by a file that never answers, another thread runs
+// the jobs that wait behind it.
+void tst_PictureReader::aStalledReadHoldsUpNoOther()
+{
+    Sandbox sandbox;
+    sandbox.Picture("a.bmp", {8, 8}, Qt::red);
+    sandbox.Picture("b.bmp", {8, 8}, Qt::blue);
+    const auto list = ListOf(sandbox, {"a.bmp", "b.bmp"});
+    g_open = false;
+    g_held = 0;
+    const auto open = qScopeGuard([] { g_open = true; });
+    PictureReader reader(2, nullptr);
+    reader.SetBeforeRead([](const PicturePath &path) {
+        if (path.name == "a.bmp")
+            HeldRead(path);
+    });
+    PictureRead found;
+    found.size = {8, 8};
+    reader.Submit(ReadJob(list, 0, found));
+    QTRY_COMPARE(g_held.load(), 1);
+    std::this_thread::sleep_for(200ms);
+    reader.Submit(ReadJob(list, 1, found));
+    std::vector<PictureResult> results;
+    while (results.empty() && reader.WaitForResults(std::chrono::steady_clock::now() + 5s))
+        results = reader.Results();
+    QCOMPARE(results.size(), size_t(1));
+    QCOMPARE(results[0].entry, 1);
 }
 
 void tst_PictureReader::stress_data()

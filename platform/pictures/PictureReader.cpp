@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <QMetaObject>
@@ -24,6 +25,10 @@ namespace {
 
 // How often a consumer waiting for a result yields before it sleeps.
 constexpr int ResultSpins = 256;
+// A file read for longer than this is on a stalled disk: its thread is not counted on to run
+// the jobs waiting, and another one runs them, up to this many more.
+constexpr auto StallTime = std::chrono::milliseconds(100);
+constexpr int StallThreads = 16;
 
 struct Finding {
     std::shared_ptr<const PictureList> list;
@@ -96,8 +101,9 @@ PictureResult Scale(PictureJob &job)
 
 } // namespace
 
-struct PictureReader::Shared {
+struct PictureReader::Shared : std::enable_shared_from_this<Shared> {
     std::shared_ptr<MemoryAccount> account;
+    int threads = 1; // the reader's own, but those that relieve stalled ones
     std::mutex mutex;
     std::condition_variable work;   // a job, an entry to find, or the end
     std::condition_variable handed; // a result, for the consumer waiting
@@ -116,20 +122,48 @@ struct PictureReader::Shared {
     QObject *context = nullptr;
     PictureReader *reader = nullptr;
     bool quit = false;
+    // Since when each thread's job has run, none while it waits for one.
+    std::deque<std::optional<std::chrono::steady_clock::time_point>> busy;
 
-    void Work(bool finds);
+    void Start(bool finds);
+    void Work(size_t thread, bool finds);
+    void Relieve();
     void HandBack(PictureResult result, quint64 since);
 };
 
-void PictureReader::Shared::Work(bool finds)
+// Under the mutex.
+void PictureReader::Shared::Start(bool finds)
+{
+    busy.emplace_back();
+    std::thread([shared = shared_from_this(), thread = busy.size() - 1, finds] {
+        shared->Work(thread, finds);
+    }).detach();
+}
+
+// Under the mutex: jobs are waiting, and every thread has been held by its file for a while.
+void PictureReader::Shared::Relieve()
+{
+    if (jobs.empty() || busy.size() >= size_t(threads + StallThreads))
+        return;
+    const auto stalledSince = std::chrono::steady_clock::now() - StallTime;
+    for (const auto &since : busy) {
+        if (!since || *since > stalledSince)
+            return;
+    }
+    Start(false);
+}
+
+void PictureReader::Shared::Work(size_t thread, bool finds)
 {
     // Kept from one file to the next: the thread lives as long as the reader.
     ReadBuffer buffer;
     std::unique_lock lock(mutex);
     for (;;) {
+        busy[thread].reset();
         work.wait(lock, [&] { return quit || !jobs.empty() || (finds && next < end); });
         if (quit)
             return;
+        busy[thread] = std::chrono::steady_clock::now();
         const quint64 since = generation;
         PictureResult result;
         if (!jobs.empty()) {
@@ -178,9 +212,10 @@ PictureReader::PictureReader(int threads, std::shared_ptr<MemoryAccount> account
     m_shared->context = m_context.get();
     m_shared->reader = this;
     // The consumer's thread is one of them: a thread more would take its core.
-    const bool finds = m_threads > 1;
-    for (int i = 0; i < std::max(1, m_threads - 1); ++i)
-        std::thread([shared = m_shared, finds] { shared->Work(finds); }).detach();
+    m_shared->threads = std::max(1, m_threads - 1);
+    std::lock_guard lock(m_shared->mutex);
+    for (int i = 0; i < m_shared->threads; ++i)
+        m_shared->Start(m_threads > 1);
 }
 
 PictureReader::~PictureReader()
@@ -253,6 +288,7 @@ void PictureReader::Submit(PictureJob job)
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->jobs.push_back(std::move(job));
+        m_shared->Relieve();
     }
     m_shared->work.notify_one();
 }
@@ -264,6 +300,7 @@ void PictureReader::Hurry(const std::vector<int> &entries)
     std::stable_partition(jobs.begin(), jobs.end(), [&entries](const PictureJob &job) {
         return std::find(entries.begin(), entries.end(), job.entry) != entries.end();
     });
+    m_shared->Relieve();
 }
 
 std::vector<PictureResult> PictureReader::Results()
