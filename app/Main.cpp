@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QResizeEvent>
@@ -494,6 +495,11 @@ void TMainForm::PictureArrived(int Entry)
     }
     if (cell)
         cell->_Image->InvalidateRect();
+}
+
+void TMainForm::PrepareCells() const
+{
+    QFontMetrics(CaptionFont()).height();
 }
 
 void TMainForm::LoadPicture(TImage &image, int Entry)

@@ -137,8 +137,10 @@ int main(int argc, char *argv[])
     form.show();
     // Once the window shows, so that the load names its files in the status panel and its
     // first screen shows before the rest of the folder is read.
-    if (listing.valid())
+    if (listing.valid()) {
         OpenWhenShown(form, std::move(listing));
+        form.PrepareCells();
+    }
     app.exec();
     return 0;
 }

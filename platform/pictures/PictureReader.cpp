@@ -125,18 +125,19 @@ struct PictureReader::Shared : std::enable_shared_from_this<Shared> {
     // Since when each thread's job has run, none while it waits for one.
     std::deque<std::optional<std::chrono::steady_clock::time_point>> busy;
 
-    void Start(bool finds);
-    void Work(size_t thread, bool finds);
+    void Start(bool finds, int more = 0);
+    void Work(size_t thread, bool finds, int more);
     void Relieve();
     void HandBack(PictureResult result, quint64 since);
 };
 
-// Under the mutex.
-void PictureReader::Shared::Start(bool finds)
+// Under the mutex. The thread starts more threads like itself before it works: a thread
+// costs its starter a tenth of a millisecond, which the load's first screen would wait for.
+void PictureReader::Shared::Start(bool finds, int more)
 {
     busy.emplace_back();
-    std::thread([shared = shared_from_this(), thread = busy.size() - 1, finds] {
-        shared->Work(thread, finds);
+    std::thread([shared = shared_from_this(), thread = busy.size() - 1, finds, more] {
+        shared->Work(thread, finds, more);
     }).detach();
 }
 
@@ -153,11 +154,20 @@ void PictureReader::Shared::Relieve()
     Start(false);
 }
 
-void PictureReader::Shared::Work(size_t thread, bool finds)
+void PictureReader::Shared::Work(size_t thread, bool finds, int more)
 {
     // Kept from one file to the next: the thread lives as long as the reader.
     ReadBuffer buffer;
     std::unique_lock lock(mutex);
+    for (int i = 0; i < more && !quit; ++i) {
+        busy.emplace_back();
+        const size_t next = busy.size() - 1;
+        lock.unlock();
+        std::thread([shared = shared_from_this(), next, finds] {
+            shared->Work(next, finds, 0);
+        }).detach();
+        lock.lock();
+    }
     for (;;) {
         busy[thread].reset();
         work.wait(lock, [&] { return quit || !jobs.empty() || (finds && next < end); });
@@ -214,8 +224,7 @@ PictureReader::PictureReader(int threads, std::shared_ptr<MemoryAccount> account
     // The consumer's thread is one of them: a thread more would take its core.
     m_shared->threads = std::max(1, m_threads - 1);
     std::lock_guard lock(m_shared->mutex);
-    for (int i = 0; i < m_shared->threads; ++i)
-        m_shared->Start(m_threads > 1);
+    m_shared->Start(m_threads > 1, m_shared->threads - 1);
 }
 
 PictureReader::~PictureReader()
