@@ -23,7 +23,9 @@ PicturePath PictureList::PathOf(int entry) const
 
 namespace {
 
-// How often a consumer waiting for a result yields before it sleeps.
+// How often a consumer waiting for a result yields before it sleeps: a file's header comes
+// sooner than a sleep and a wake-up take. Measured on a load of 20,000 small files pinned to
+// two cores, 234 ms without, 180 ms with (the same on fifteen).
 constexpr int ResultSpins = 256;
 // A file read for longer than this is on a stalled disk: its thread is not counted on to run
 // the jobs waiting, and another one runs them, up to this many more.
@@ -326,7 +328,6 @@ std::vector<PictureResult> PictureReader::Results()
 
 bool PictureReader::WaitForResults(std::chrono::steady_clock::time_point deadline)
 {
-    // A file's header comes within microseconds, sooner than a sleep and a wake-up take.
     for (int spin = 0; spin < ResultSpins; ++spin) {
         if (m_shared->anyResult.load(std::memory_order_acquire))
             return true;
