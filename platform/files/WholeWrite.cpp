@@ -41,11 +41,9 @@ bool WriteInPlace(const QByteArray &path, const QByteArray &old, const QByteArra
                          && (out.size() >= old.size() || ::ftruncate(fd, out.size()) == 0)
                          // A disk that allocates late may only tell here that it is full.
                          && ::fsync(fd) == 0;
-    if (!written && regular) {
-        WriteAt(fd, old);
-        ::ftruncate(fd, old.size());
+    // The old bytes put back as far as the disk lets them: the error is raised either way.
+    if (!written && regular && WriteAt(fd, old) && ::ftruncate(fd, old.size()) == 0)
         ::fsync(fd);
-    }
     return ::close(fd) == 0 && written;
 }
 
