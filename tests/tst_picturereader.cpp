@@ -269,12 +269,12 @@ void tst_PictureReader::cancelDropsEveryResult()
     found.size = {8, 8};
     for (int i = 0; i < 50; ++i)
         reader.Submit(ReadJob(list, i, found));
-    QTRY_COMPARE(g_held.load(), 2); // both of the reader's threads hold a read
+    QTRY_COMPARE(g_held.load(), 3); // each of the reader's threads holds a read
     reader.Cancel();
     g_open = true;
-    // The two under way end, the rest never begin, and nothing comes back.
+    // The three under way end, the rest never begin, and nothing comes back.
     QTest::qWait(100);
-    QCOMPARE(g_held.load(), 2);
+    QCOMPARE(g_held.load(), 3);
     QVERIFY(reader.Results().empty());
     QCOMPARE(told, 0);
 }
@@ -309,8 +309,8 @@ void tst_PictureReader::nothingWaitsOnAReadThatNeverEnds()
     QVERIFY(returned);
 }
 
-// With one reading thread (two cores), held by a file that never answers, another thread runs
-// the jobs that wait behind it.
+// With one reading thread, held by a file that never answers, another thread runs the jobs
+// that wait behind it.
 void tst_PictureReader::aStalledReadHoldsUpNoOther()
 {
     Sandbox sandbox;
@@ -320,7 +320,7 @@ void tst_PictureReader::aStalledReadHoldsUpNoOther()
     g_open = false;
     g_held = 0;
     const auto open = qScopeGuard([] { g_open = true; });
-    PictureReader reader(2, nullptr);
+    PictureReader reader(1, nullptr);
     reader.SetBeforeRead([](const PicturePath &path) {
         if (path.name == "a.bmp")
             HeldRead(path);

@@ -26,8 +26,9 @@ class QObject;
 class PictureReader
 {
 public:
-    // threads counts the consumer's: threads - 1 of the reader's own find a list, at least one
-    // runs the jobs. What reading allocates is reserved from account.
+    // threads counts the consumer's: threads - 1 of the reader's own find a list and run jobs,
+    // and one more runs jobs only (with one thread, one runs jobs alone). What reading
+    // allocates is reserved from account.
     PictureReader(int threads, std::shared_ptr<MemoryAccount> account);
     ~PictureReader();
 
