@@ -104,3 +104,21 @@ expect_exit() {
   rc=0; wait "$APP_PID" || rc=$?
   [ "$rc" -eq "$code" ] || fail "exit code $rc, expected $code"
 }
+
+# How many visible windows are titled as the program: its main window, and an error box.
+program_windows_are() {
+  [ "$(xdotool search --onlyvisible --name '^Vistaro$' 2>/dev/null | wc -l)" -eq "$1" ]
+}
+
+# Presses OK in the error box beside the main window, the smaller of the two windows titled
+# as the program; fails, saying $1, when no error box shows.
+dismiss_error_box() {
+  poll 100 program_windows_are 2 || fail "$1"
+  local box
+  box=$(xdotool search --onlyvisible --name '^Vistaro$' | while read -r id; do
+    read -r w h < <(window_size "$id")
+    echo "$((w * h)) $id"
+  done | sort -n | head -n 1 | cut -d' ' -f2)
+  xdotool windowfocus --sync "$box" key Return
+  poll 100 program_windows_are 1 || fail "the error box stays"
+}

@@ -23,9 +23,6 @@ framed_is() {
   poll 50 clipboard_is "$1" || fail "Space copied '$(clipboard)', expected $1"
 }
 
-windows_titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
-windows_are() { [ "$(windows_titled Vistaro)" -eq "$1" ]; }
-
 # A stand-in program that records its arguments, one a line, into $2.
 make_recorder() {
   printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s.part" && mv "%s.part" "%s"\n' "$2" "$2" "$2" >"$1"
@@ -94,13 +91,7 @@ quit
 
 # Nothing there: one error box, then the program as without a path.
 start_vistaro "$program" /nonexistent
-poll 100 windows_are 2 || fail "no error box beside the window"
-box=$(xdotool search --onlyvisible --name '^Vistaro$' | while read -r id; do
-  read -r w h < <(window_size "$id")
-  echo "$((w * h)) $id"
-done | sort -n | head -n 1 | cut -d' ' -f2)
-xdotool windowfocus --sync "$box" key Return
-poll 100 windows_are 1 || fail "the error box stays"
+dismiss_error_box "no error box beside the window"
 win=$(wait_window Vistaro)
 xdotool windowfocus --sync "$win" key F3
 xdotool windowfocus --sync "$(wait_window "Select Load Path")" key Escape

@@ -73,12 +73,8 @@ copied=$(click_and_read "$win" 30 45)
 xdotool windowfocus --sync "$win" key alt+s
 xdotool windowfocus --sync "$(wait_window "Vistaro Setup")" key Return
 wait_gone "Vistaro Setup"
-error_box() { xdotool search --onlyvisible --name '^Vistaro$' | grep -vx "$win"; }
-no_error_box() { ! error_box >/dev/null; }
 # (Its text, "Unable to write to /usr/bin/vistaro.Ini", is the settings file's tests' to check.)
-box=$(poll 100 error_box) || fail "Setup's OK gave no error box"
-xdotool windowfocus --sync "$box" key Return
-poll 100 no_error_box || fail "the error box is still open"
+dismiss_error_box "Setup's OK gave no error box"
 [ "$ini_before" -eq 1 ] || [ ! -e "$ini" ] || fail "a settings file was written to $ini"
 xdotool windowfocus --sync "$win" key alt+x
 expect_exit 0

@@ -31,11 +31,7 @@ wait_gone "Vistaro Setup"
 
 # The error box has the program's name for its title, as the main window has. (Its text,
 # "Unable to write to <file>", is the settings file's test's to check.)
-error_box() { xdotool search --onlyvisible --name '^Vistaro$' | grep -vx "$win"; }
-no_error_box() { ! error_box >/dev/null; }
-box=$(poll 100 error_box) || fail "no error box"
-xdotool windowfocus --sync "$box" key Return
-poll 100 no_error_box || fail "the error box is still open"
+dismiss_error_box "no error box"
 cmp -s "$ini" "$tmp/before" || fail "the settings file holds: $(od -c "$ini")"
 
 xdotool windowfocus --sync "$win" key alt+x

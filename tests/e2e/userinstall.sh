@@ -50,21 +50,15 @@ poll 100 test -e "$tmp/edited" || fail "a double click started no editor"
 [ "$(cat "$tmp/edited")" = "$tmp/pics/car.bmp" ] || fail "the editor got '$(cat "$tmp/edited")'"
 
 # Show in folder: no file manager on the bus, and xdg-open finds nothing to open folders with.
-windows_are() { [ "$(xdotool search --onlyvisible --name '^Vistaro$' 2>/dev/null | wc -l)" -eq "$1" ]; }
 xdotool windowfocus --sync "$win" key Menu
 sleep 0.3
 xdotool key f
-poll 100 windows_are 2 || fail "Show in folder gave no error box"
+poll 100 program_windows_are 2 || fail "Show in folder gave no error box"
 sleep 1
-windows_are 2 || fail "Show in folder opened another window"
+program_windows_are 2 || fail "Show in folder opened another window"
 running=$(pgrep -c -f "^$program" || true)
 [ "$running" -eq 1 ] || fail "$running programs run"
-box=$(xdotool search --onlyvisible --name '^Vistaro$' | while read -r id; do
-  read -r w h < <(window_size "$id")
-  echo "$((w * h)) $id"
-done | sort -n | head -n 1 | cut -d' ' -f2)
-xdotool windowfocus --sync "$box" key Return
-poll 100 windows_are 1 || fail "the error box stays"
+dismiss_error_box "Show in folder gave no error box"
 xdotool windowfocus --sync "$win" key alt+x
 expect_exit 0
 echo "userinstall: passed"
