@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -50,17 +51,26 @@ const PictureTarget Keep = [](const PictureRead &found) {
 };
 const PictureTarget KeepNone = [](const PictureRead &) { return QImage(); };
 
+// What taking a list's entries found, and which of them were found here, with no pixels kept.
+struct Taken {
+    std::map<int, PictureResult> found;
+    std::set<int> here;
+
+    const PictureResult &at(int entry) const { return found.at(entry); }
+};
+
 // Takes the list's entries in rising order, as the window does: each found by a reading thread,
 // or here when none has begun it.
-std::map<int, PictureResult> TakeInOrder(PictureReader &reader, const PictureList &list,
-                                         const QList<int> &taken)
+Taken TakeInOrder(PictureReader &reader, const PictureList &list, const QList<int> &taken)
 {
-    std::map<int, PictureResult> found;
+    Taken took;
+    std::map<int, PictureResult> &found = took.found;
     for (const int index : taken) {
         const int entry = list.first + index;
         while (!found.count(entry)) {
             if (reader.Claim(entry)) {
                 found[entry] = reader.FindHere(entry);
+                took.here.insert(entry);
                 break;
             }
             reader.WaitForResults(std::chrono::steady_clock::time_point::max());
@@ -68,7 +78,7 @@ std::map<int, PictureResult> TakeInOrder(PictureReader &reader, const PictureLis
                 found[result.entry] = std::move(result);
         }
     }
-    return found;
+    return took;
 }
 
 PictureJob ReadJob(const std::shared_ptr<PictureList> &list, int entry, const PictureRead &found)
@@ -145,7 +155,7 @@ void tst_PictureReader::findsInOrder()
     const auto list = ListOf(sandbox, names, 7);
     PictureReader reader(threads, nullptr);
     reader.Find(list, room ? Keep : KeepNone, std::make_shared<std::atomic<bool>>(false));
-    const std::map<int, PictureResult> found = TakeInOrder(reader, *list, taken);
+    const Taken found = TakeInOrder(reader, *list, taken);
     for (const int index : taken) {
         const PictureResult &result = found.at(7 + index);
         const QImage expected =
@@ -155,8 +165,10 @@ void tst_PictureReader::findsInOrder()
             continue;
         QCOMPARE(result.read.size, expected.size());
         QCOMPARE(result.read.format, expected.format());
-        // A plain bitmap too large for the header's read keeps no pixels while it is found.
-        const bool withPixels = room && !(result.read.plain && result.read.identity.size > 4096);
+        // A plain bitmap too large for the header's read keeps no pixels while it is found, nor
+        // does a picture the consumer finds itself.
+        const bool withPixels = room && !(result.read.plain && result.read.identity.size > 4096)
+                                && !found.here.count(7 + index);
         QCOMPARE(!result.read.pixels.isNull(), withPixels);
         if (withPixels)
             QCOMPARE(result.read.pixels, expected);
@@ -369,10 +381,12 @@ void tst_PictureReader::stress()
             taken << i;
         if (round == 1)
             taken = taken.mid(0, taken.size() / 3);
-        const std::map<int, PictureResult> found = TakeInOrder(reader, *list, taken);
+        const Taken found = TakeInOrder(reader, *list, taken);
         for (const int entry : taken) {
             const PictureResult &result = found.at(entry);
-            QCOMPARE(result.read.pixels, pictures[size_t(entry)]);
+            QCOMPARE(result.read.Readable(), !pictures[size_t(entry)].isNull());
+            if (!found.here.count(entry))
+                QCOMPARE(result.read.pixels, pictures[size_t(entry)]);
             if (entry % 10 == 0 && !pictures[size_t(entry)].isNull())
                 reader.Submit(ReadJob(list, entry, result.read));
         }

@@ -139,12 +139,16 @@ bool GalleryPictures::Found(int entry)
 {
     Receive(false);
     while (m_store->State(entry) == PictureState::Listed) {
-        // When the reading threads are behind, this one reads the file rather than wait.
+        // When the reading threads are behind, this one reads the file rather than wait; while
+        // one of them reads it, this one reads the next that none has begun.
         if (m_reader->Claim(entry)) {
             m_store->Apply(m_reader->FindHere(entry), false);
             break;
         }
-        m_reader->WaitForResults(std::chrono::steady_clock::time_point::max());
+        if (const int next = m_reader->ClaimNext(); next >= 0)
+            m_store->Apply(m_reader->FindHere(next), false);
+        else
+            m_reader->WaitForResults(std::chrono::steady_clock::time_point::max());
         Receive(false);
     }
     return m_store->State(entry) != PictureState::Unreadable;

@@ -38,7 +38,9 @@ struct Finding {
     std::shared_ptr<std::atomic<bool>> stopPlain;
 };
 
-PictureResult FindOne(const Finding &finding, int entry, ReadBuffer &buffer, MemoryAccount *account)
+// keeps says whether the pixels are kept where the load's rule allows, or never.
+PictureResult FindOne(const Finding &finding, int entry, bool keeps, ReadBuffer &buffer,
+                      MemoryAccount *account)
 {
     PictureResult result;
     result.entry = entry;
@@ -48,7 +50,7 @@ PictureResult FindOne(const Finding &finding, int entry, ReadBuffer &buffer, Mem
         // A plain bitmap's pixels wait for its cell to be placed, but for those its header's
         // read holds whole: they are read once it is on the screens read ahead.
         const auto keep = [&](const PictureRead &found) {
-            if (found.plain && (found.identity.size > PictureHeadBytes || stopPlain))
+            if (!keeps || (found.plain && (found.identity.size > PictureHeadBytes || stopPlain)))
                 return QImage();
             return finding.keep(found);
         };
@@ -192,7 +194,7 @@ void PictureReader::Shared::Work(size_t thread, bool finds, int more)
             const std::shared_ptr<const Finding> now = finding;
             const int entry = next++;
             lock.unlock();
-            result = FindOne(*now, entry, buffer, account.get());
+            result = FindOne(*now, entry, true, buffer, account.get());
         }
         lock.lock();
         HandBack(std::move(result), since);
@@ -283,6 +285,12 @@ bool PictureReader::Claim(int entry)
     return true;
 }
 
+int PictureReader::ClaimNext()
+{
+    std::lock_guard lock(m_shared->mutex);
+    return m_shared->next < m_shared->end ? m_shared->next++ : -1;
+}
+
 PictureResult PictureReader::FindHere(int entry)
 {
     std::shared_ptr<const Finding> finding;
@@ -290,7 +298,8 @@ PictureResult PictureReader::FindHere(int entry)
         std::lock_guard lock(m_shared->mutex);
         finding = m_shared->finding;
     }
-    return FindOne(*finding, entry, m_buffer, m_shared->account.get());
+    // This thread makes the cells: it keeps no pixels, which a paint reads on all cores.
+    return FindOne(*finding, entry, false, m_buffer, m_shared->account.get());
 }
 
 void PictureReader::StopFinding()

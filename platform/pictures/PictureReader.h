@@ -45,7 +45,11 @@ public:
     // Whether entry is the next of the list to begin: then the caller has claimed it, and no
     // thread of the reader will read it.
     bool Claim(int entry);
-    // Runs a Find as the reader's threads do, on the calling thread: for an entry it claimed.
+    // Claims the list's next entry that no thread has begun, for the caller; -1 when there is
+    // none.
+    int ClaimNext();
+    // Runs a Find as the reader's threads do, on the calling thread, for an entry it claimed, but
+    // keeps no pixels: the consumer makes the cells, and a paint reads them on all cores.
     PictureResult FindHere(int entry);
     // No more entries of the list are begun.
     void StopFinding();
