@@ -84,6 +84,7 @@ private:
     const std::shared_ptr<PictureArena> m_arena;
     std::vector<Entry> m_entries;
     int m_first = -1, m_last = -1; // the next copy to leave memory, and the last
+    // The entries in Passing, so that a paint scans no whole table.
     std::vector<int> m_passing;
     quint32 m_paint = 1;
 };
