@@ -573,6 +573,11 @@ void tst_BitmapDecoder::scaledTarget_data()
     QTest::newRow("8 bits") << "x.bmp" << indexed.bytes << indexed.truth << QSize(8, 5);
     const Case alpha = Fields(19, 9, 32, {0xff0000, 0xff00, 0xff, 0xff000000}, 3, 108);
     QTest::newRow("32 bits with alpha") << "x.bmp" << alpha.bytes << alpha.truth << QSize(6, 4);
+    const Case opaque = Fields(19, 9, 32, {0xff0000, 0xff00, 0xff}, 0);
+    QTest::newRow("32 bits") << "x.bmp" << opaque.bytes << opaque.truth << QSize(6, 4);
+    const Case zeroAlpha = Fields(19, 9, 32, {0xff0000, 0xff00, 0xff, 0xff000000}, 3, 108, true);
+    QTest::newRow("32 bits, alpha all zero")
+        << "x.bmp" << zeroAlpha.bytes << zeroAlpha.truth << QSize(6, 4);
     const QList<QRgb> table = Table(100);
     const auto index = [](int x, int y) { return quint64((x / 3 + y * 7) % 100); };
     const auto holes = [](int x, int y) { return y % 3 == 1 && x >= 5 && x < 12; };
@@ -580,6 +585,15 @@ void tst_BitmapDecoder::scaledTarget_data()
         << "x.bmp" << Bmp({40, 40, 9, 8, 1, 100}, table, Runs(40, 9, 8, index, holes))
         << Truth(40, 9, [&](int x, int y) { return holes(x, y) ? 0u : table[index(x, y)]; })
         << QSize(13, 4);
+    const auto masked = [](int x, int y) { return (x + 2 * y) % 5 == 0; };
+    const QByteArray mask =
+        Pack(21, 11, 1, false, [&](int x, int y) { return quint64(masked(x, y)); });
+    QTest::newRow("24-bit icon: its mask")
+        << "x.ico"
+        << Icon(Headers({40, 21, 11, 24}, {}, true) + Pack(21, 11, 24, false, rgb) + mask, 21, 11,
+                24)
+        << Truth(21, 11, [&](int x, int y) { return masked(x, y) ? 0u : colour(x, y); })
+        << QSize(5, 4);
     // A PNG is decoded whole, then scaled once.
     const QImage png = Truth(31, 12, colour);
     QByteArray pngBytes;

@@ -545,7 +545,7 @@ public:
             m_lineBytes = target.bytesPerLine();
             return;
         }
-        m_scaler.emplace(target, bitmap.Size());
+        m_scaler.emplace(target, bitmap.Size(), Layout(bitmap));
         // A row as decoded, and its colours when it holds indices.
         m_row = reinterpret_cast<uchar *>(memory.NewBytes(qint64(bitmap.m_width) * 8));
         m_colours = reinterpret_cast<QRgb *>(m_row + qint64(bitmap.m_width) * 4);
@@ -553,6 +553,9 @@ public:
     }
 
     int Y(int stored) const { return m_bitmap.m_topDown ? stored : m_bitmap.m_rows - 1 - stored; }
+    // An uncompressed row goes to the scaler as stored, with no pixel converted.
+    bool Stored() const { return m_scaler && Layout(m_bitmap) != PictureScaler::Input::Argb32; }
+    void DoneStored(int stored, const uchar *in) { m_scaler->Add(Y(stored), in); }
     bool Indexed() const { return m_indexed; }
     int Width() const { return m_bitmap.m_width; }
     uchar *Row(int stored) { return m_lines ? m_lines + m_lineBytes * Y(stored) : m_row; }
@@ -570,6 +573,20 @@ public:
     }
 
 private:
+    // The layout of a stored row as the scaler takes it: an opaque one's as it is.
+    static PictureScaler::Input Layout(const BitmapDecoder &bitmap)
+    {
+        if (bitmap.m_masked && !bitmap.m_alphaUsed)
+            return PictureScaler::Input::Argb32; // the mask clears pixels
+        if (bitmap.m_coding == Coding::Rgb24)
+            return PictureScaler::Input::Bgr24;
+        if (bitmap.m_coding == Coding::Fields && bitmap.m_bits == 32 && !bitmap.m_alphaUsed
+            && bitmap.m_red.mask == 0xff0000 && bitmap.m_green.mask == 0xff00
+            && bitmap.m_blue.mask == 0xff)
+            return PictureScaler::Input::Bgrx32;
+        return PictureScaler::Input::Argb32;
+    }
+
     const BitmapDecoder &m_bitmap;
     bool m_indexed;
     uchar *m_lines = nullptr;
@@ -864,6 +881,10 @@ bool BitmapDecoder::Uncompressed(FileWindow &data, Rows &rows, ReadMemory &memor
         const uchar *in = data.At(m_pixelsAt + r * m_stride, m_stride);
         if (!in)
             return false;
+        if (rows.Stored()) {
+            rows.DoneStored(r, in);
+            continue;
+        }
         uchar *out = rows.Row(r);
         if (rows.Indexed()) {
             IndexRow(in, out);

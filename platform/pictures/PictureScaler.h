@@ -25,23 +25,37 @@ QImage::Format KeptFormat(QSize picture, QImage::Format format, QSize kept);
 class PictureScaler
 {
 public:
-    // target: ARGB32_Premultiplied, no larger than source on either side.
-    PictureScaler(QImage &target, QSize source);
+    // How the source's rows are laid out: ARGB32, not premultiplied; or an opaque picture's
+    // blue, green and red bytes, 3 a pixel or 4 with the fourth unused, as a bitmap stores
+    // them. An opaque row is added as it is, with no pixel converted.
+    enum class Input { Argb32, Bgr24, Bgrx32 };
 
-    // Row y of the source, as non-premultiplied ARGB32. Rows come from the top down or from
-    // the bottom up, each once.
+    // target: ARGB32_Premultiplied, no larger than source on either side.
+    PictureScaler(QImage &target, QSize source, Input input = Input::Argb32);
+
+    // Row y of the source, in the input's layout, ARGB32 as QRgb. Rows come from the top down
+    // or from the bottom up, each once.
     void Add(int y, const QRgb *row);
+    void Add(int y, const uchar *row);
 
     // Scales a whole picture of any format.
     static void Scale(const QImage &from, QImage &to);
 
 private:
+    void AddBytes(int y, const uchar *row);
+    void Fold(); // the columns' sums into the band's
+
     void Emit();
 
     QImage &m_target;
     const QSize m_source;
-    std::vector<quint64> m_sums; // four a target pixel: blue, green, red, alpha
-    std::vector<int> m_columns;  // the first source column of each target column, and the end
-    int m_band = -1;             // the target row the sums are for
-    int m_rowsIn = 0;            // of that band
+    const Input m_input;
+    const int m_pixelBytes;
+    std::vector<quint64> m_sums;       // four a target pixel: blue, green, red, alpha
+    std::vector<quint16> m_columns;    // the row bytes added since the last fold, summed
+    std::vector<int> m_bounds;         // the first source column of each target column, and the end
+    std::vector<QRgb> m_premultiplied; // a row with alpha, premultiplied before it is added
+    int m_band = -1;                   // the target row the sums are for
+    int m_rowsIn = 0;                  // of that band
+    int m_unfolded = 0;                // rows in m_columns
 };
