@@ -39,7 +39,7 @@ std::shared_ptr<PictureList> ListOf(const Sandbox &sandbox, const QStringList &n
     auto list = std::make_shared<PictureList>();
     list->folder = std::make_shared<const FolderHandle>(QFile::encodeName(sandbox.Path()));
     for (const QString &name : names) {
-        list->names.push_back(QFile::encodeName(name));
+        list->names.Append(QFile::encodeName(name));
         list->openable.push_back(!name.isEmpty());
     }
     list->first = first;

@@ -103,12 +103,13 @@ int GalleryPictures::BeginLoad(const QString &folder, const std::vector<DirEntry
     }
     auto list = std::make_shared<PictureList>();
     list->folder = std::make_shared<const FolderHandle>(QFile::encodeName(folder));
-    list->names.reserve(entries.size());
+    list->names.Reserve(entries.size());
     list->openable.reserve(entries.size());
     for (const DirEntry &entry : entries) {
-        list->names.push_back(entry.RawName);
+        list->names.Append(entry.RawName);
         list->openable.push_back(entry.Openable());
     }
+    list->names.Squeeze();
     list->first = m_store->Append(int(entries.size()));
     m_lists.push_back(list);
 
@@ -227,7 +228,7 @@ PictureState GalleryPictures::State(int entry) const
 QByteArray GalleryPictures::Name(int entry) const
 {
     const PictureList &list = *ListOf(entry);
-    return list.names[size_t(entry - list.first)];
+    return list.names.At(size_t(entry - list.first));
 }
 
 QSize GalleryPictures::Size(int entry) const

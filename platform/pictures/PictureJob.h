@@ -10,11 +10,36 @@
 
 class FolderHandle;
 
+// Names kept end to end in one array: an array each would cost more than most names are long,
+// in a list of hundreds of thousands.
+class PackedNames
+{
+public:
+    void Reserve(size_t count) { m_ends.reserve(count); }
+    void Append(QByteArrayView name)
+    {
+        m_bytes.append(name);
+        m_ends.push_back(m_bytes.size());
+    }
+    // Frees what appending left spare.
+    void Squeeze() { m_bytes.squeeze(); }
+    size_t Size() const { return m_ends.size(); }
+    QByteArray At(size_t i) const
+    {
+        const qsizetype begin = i ? m_ends[i - 1] : 0;
+        return m_bytes.sliced(begin, m_ends[i] - begin);
+    }
+
+private:
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_ends;
+};
+
 // The files of one load, in the gallery's order from its entry First on: shared by the jobs
 // that read them, never changed once made.
 struct PictureList {
     std::shared_ptr<const FolderHandle> folder;
-    std::vector<QByteArray> names; // as the folder gave them
+    PackedNames names; // as the folder gave them
     // The listing found the entry a regular file: no other entry is ever opened.
     std::vector<bool> openable;
     int first = 0;

@@ -18,7 +18,7 @@
 PicturePath PictureList::PathOf(int entry) const
 {
     const size_t index = size_t(entry - first);
-    return {folder.get(), names[index], openable[index]};
+    return {folder.get(), names.At(index), openable[index]};
 }
 
 namespace {
@@ -268,7 +268,7 @@ void PictureReader::Find(std::shared_ptr<const PictureList> list, PictureTarget 
     {
         std::lock_guard lock(m_shared->mutex);
         m_shared->next = list->first;
-        m_shared->end = list->first + int(list->names.size());
+        m_shared->end = list->first + int(list->names.Size());
         m_shared->finding = std::make_shared<const Finding>(
             Finding{std::move(list), std::move(keep), std::move(stopPlain)});
     }
