@@ -20,7 +20,7 @@ namespace {
 QByteArray FramedName(const TMainForm &form)
 {
     for (const TCombo *cell : std::as_const(form.Combos)) {
-        if (cell->_Image.get() == form.Display->Current())
+        if (&cell->_Image == form.Display->Current())
             return cell->RawName();
     }
     return {};
@@ -42,8 +42,8 @@ void ReloadFolder(TMainForm &form)
     form.Display->ScrollTo(scrolled);
     if (framed.isEmpty())
         return;
-    for (const TCombo *cell : std::as_const(form.Combos)) {
-        TImage *picture = cell->_Image.get();
+    for (TCombo *cell : std::as_const(form.Combos)) {
+        TImage *picture = &cell->_Image;
         if (cell->RawName() == framed && picture->OnClick) {
             form.Display->SetCurrent(picture);
             form.Display->ScrollToShow(picture);

@@ -90,30 +90,28 @@ const QCursor &DragCursor()
 
 // ---- TCombo ----------------------------------------------------------------------------------
 
-TCombo::TCombo(TMainForm &Owner, int Entry)
-    : _Image(std::make_unique<TImage>(&Owner)), _Label(std::make_unique<TLabel>(&Owner)),
-      Entry(Entry)
+TCombo::TCombo(TMainForm &Owner, int Entry) : _Image(&Owner), _Label(&Owner), Entry(Entry)
 {
-    _Image->SetParent(Owner.Display);
-    _Label->SetParent(Owner.Display);
-    _Image->Label = _Label.get();
+    _Image.SetParent(Owner.Display);
+    _Label.SetParent(Owner.Display);
+    _Image.Label = &_Label;
     // Any failure from here on leaves the cell as far as it was built, without a word.
     try {
-        _Image->SetAutoSize(true);
-        Owner.LoadPicture(*_Image, Entry);
-        if (_Image->Empty())
+        _Image.SetAutoSize(true);
+        Owner.LoadPicture(_Image, Entry);
+        if (_Image.Empty())
             return;
         Setup(1);
-        _Image->OnClick = [](TControl *sender) {
+        _Image.OnClick = [](TControl *sender) {
             Guarded([sender] { OwnerForm(sender)->ImageClick(sender); });
         };
-        _Image->OnDblClick = [](TControl *sender) {
+        _Image.OnDblClick = [](TControl *sender) {
             Guarded([sender] { OwnerForm(sender)->ImageDblClick(sender); });
         };
-        _Image->Cursor = DragCursor();
-        _Label->SetFont(CaptionFont());
+        _Image.Cursor = DragCursor();
+        _Label.SetFont(CaptionFont());
         const QString &name = Owner.LoadName;
-        _Label->SetCaption(name.left(std::max<qsizetype>(0, name.size() - 4)));
+        _Label.SetCaption(name.left(std::max<qsizetype>(0, name.size() - 4)));
         Setup(2);
     } catch (...) {
     }
@@ -121,7 +119,7 @@ TCombo::TCombo(TMainForm &Owner, int Entry)
 
 QByteArray TCombo::RawName() const
 {
-    return OwnerForm(_Image.get())->Pictures()->Name(Entry);
+    return OwnerForm(&_Image)->Pictures()->Name(Entry);
 }
 
 QString TCombo::FileName() const
@@ -131,8 +129,8 @@ QString TCombo::FileName() const
 
 void TCombo::Setup(qint16 Mode)
 {
-    TImage &P = *_Image;
-    TLabel &L = *_Label;
+    TImage &P = _Image;
+    TLabel &L = _Label;
     if (Mode != 2)
         L.SetPos(XPos + ImgX, YPos);
     if (Mode != 1)
@@ -306,9 +304,8 @@ void TMainForm::ClearClick()
 
 const TCombo *TMainForm::CellOf(const TControl *image) const
 {
-    const auto it = std::find_if(Combos.cbegin(), Combos.cend(), [image](const TCombo *cell) {
-        return cell->_Image.get() == image;
-    });
+    const auto it = std::find_if(Combos.cbegin(), Combos.cend(),
+                                 [image](const TCombo *cell) { return &cell->_Image == image; });
     return it == Combos.cend() ? nullptr : *it;
 }
 
@@ -477,8 +474,8 @@ void TMainForm::AddCell(int Entry)
         Loading->repaint();
     }
     auto cell = std::make_unique<TCombo>(*this, Entry);
-    if (!cell->_Image->Empty())
-        m_pictures.Placed(Entry, cell->_Image->Top());
+    if (!cell->_Image.Empty())
+        m_pictures.Placed(Entry, cell->_Image.Top());
     Combos.append(cell.get());
     cell.release();
 }
@@ -487,14 +484,14 @@ void TMainForm::PictureArrived(int Entry)
 {
     // The cells are the gallery's entries, in order: the cell of an entry is found at once.
     const TCombo *cell = Entry < Combos.size() ? Combos[Entry] : nullptr;
-    if (!cell || cell->_Image->Entry() != Entry) {
+    if (!cell || cell->_Image.Entry() != Entry) {
         const auto it = std::find_if(Combos.cbegin(), Combos.cend(), [Entry](const TCombo *c) {
-            return c->_Image->Entry() == Entry;
+            return c->_Image.Entry() == Entry;
         });
         cell = it == Combos.cend() ? nullptr : *it;
     }
     if (cell)
-        cell->_Image->InvalidateRect();
+        cell->_Image.InvalidateRect();
 }
 
 void TMainForm::PrepareCells() const

@@ -10,6 +10,8 @@
 
 #include "platform/gallery/BusyPointer.h"
 #include "platform/gallery/FrameThrottle.h"
+#include "platform/gallery/TImage.h"
+#include "platform/gallery/TLabel.h"
 #include "platform/pictures/GalleryPictures.h"
 #include "ui_TMainForm.h"
 
@@ -17,8 +19,6 @@ struct DirEntry;
 class QTimer;
 class TAboutBoxWZ;
 class TControl;
-class TImage;
-class TLabel;
 class TMainForm;
 
 // One cell of the gallery: a file's picture with its name, less the extension, above it.
@@ -33,8 +33,9 @@ public:
     // Mode 0 places, sizes and advances the cursor; 1 only places; 2 only sizes and advances.
     void Setup(qint16 Mode);
 
-    const std::unique_ptr<TImage> _Image;
-    const std::unique_ptr<TLabel> _Label;
+    // The cell's own controls, made with it in one allocation: a gallery holds many cells.
+    TImage _Image;
+    [[no_unique_address]] TLabel _Label; // Entry lies in its padding, 16 bytes less a cell
     // The gallery's entry, whose picture keeps the file's name: a gallery holds many cells.
     const int Entry;
     // The name's stored bytes, as the search found them, which the file is opened and handed

@@ -248,8 +248,8 @@ void OpenListed(TMainForm &form, ListedPath listed)
     form.LoadListed(std::move(listed.Entries));
     if (target.Picture.isEmpty())
         return;
-    for (const TCombo *cell : std::as_const(form.Combos)) {
-        TImage *picture = cell->_Image.get();
+    for (TCombo *cell : std::as_const(form.Combos)) {
+        TImage *picture = &cell->_Image;
         if (cell->RawName() == target.Picture && picture->OnClick) {
             form.Display->SetCurrent(picture);
             form.Display->ScrollToShow(picture);

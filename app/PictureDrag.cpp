@@ -14,7 +14,7 @@ namespace {
 void Drag(TMainForm &form, TControl *picture)
 {
     for (const TCombo *cell : std::as_const(form.Combos)) {
-        if (cell->_Image.get() != picture)
+        if (&cell->_Image != picture)
             continue;
         auto *mime = new QMimeData;
         // The URL keeps every byte of a name that is not UTF-8; the text is the path as shown.

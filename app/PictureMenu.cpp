@@ -73,7 +73,7 @@ void PictureMenu::Run(TControl *picture, QPoint pos)
         Guarded([this, picture] { m_form.ImageDblClick(picture); });
     } else if (chosen == show) {
         for (const TCombo *cell : std::as_const(m_form.Combos)) {
-            if (cell->_Image.get() == picture)
+            if (&cell->_Image == picture)
                 ShowInFolder(m_form.CellFile(*cell));
         }
     }

@@ -106,11 +106,11 @@ QJsonObject Report(const TMainForm &form, double elapsedMs)
     QJsonArray cells;
     for (const TCombo *cell : form.Combos) {
         cells.append(QJsonObject{
-            {QStringLiteral("caption"), cell->_Label->Caption()},
+            {QStringLiteral("caption"), cell->_Label.Caption()},
             {QStringLiteral("path"), form.CellPath(*cell)},
-            {QStringLiteral("has_picture"), !cell->_Image->Empty()},
-            {QStringLiteral("caption_rect"), Rect(cell->_Label->BoundsRect())},
-            {QStringLiteral("picture_rect"), Rect(cell->_Image->BoundsRect())},
+            {QStringLiteral("has_picture"), !cell->_Image.Empty()},
+            {QStringLiteral("caption_rect"), Rect(cell->_Label.BoundsRect())},
+            {QStringLiteral("picture_rect"), Rect(cell->_Image.BoundsRect())},
         });
     }
     const QJsonObject layout{
@@ -140,7 +140,7 @@ bool Render(const TMainForm &form, const QString &dir)
     const QWidget *viewport = form.Display->viewport();
     const QColor background = viewport->palette().color(viewport->backgroundRole());
     for (const TCombo *cell : form.Combos) {
-        const TImage &picture = *cell->_Image;
+        const TImage &picture = cell->_Image;
         if (picture.Empty())
             continue;
         QImage canvas(picture.BoundsRect().size(), QImage::Format_RGB32);

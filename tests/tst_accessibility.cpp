@@ -88,8 +88,8 @@ void tst_Accessibility::galleryChildren()
     // One child per picture, named by its caption as shown; the blank cell is none.
     QList<const TImage *> pictures;
     for (const TCombo *cell : std::as_const(form.Combos)) {
-        if (!cell->_Image->Empty())
-            pictures << cell->_Image.get();
+        if (!cell->_Image.Empty())
+            pictures << &cell->_Image;
     }
     QCOMPARE(gallery->childCount(), pictures.size());
     QStringList names;

@@ -335,7 +335,7 @@ void tst_BitmapTruth::painted()
     AnswerOk(form, sandbox.Path(), ext);
     form.LoadClick();
     QCOMPARE(form.Combos.size(), 1);
-    const QRect place = form.Combos.first()->_Image->BoundsRect();
+    const QRect place = form.Combos.first()->_Image.BoundsRect();
     QCOMPARE(place.size(), fixture.expected.size());
     QCoreApplication::processEvents();
     QWidget *viewport = form.Display->viewport();

@@ -42,7 +42,7 @@ void MakeCells(TMainForm &form, const Sandbox &box, const QStringList &names)
 // A point of the first cell's picture, in the given widget's coordinates.
 QPoint OverFirstPicture(const TMainForm &form, const QWidget *in)
 {
-    const QPoint content = form.Combos.first()->_Image->BoundsRect().center();
+    const QPoint content = form.Combos.first()->_Image.BoundsRect().center();
     return form.Display->viewport()->mapTo(in, content);
 }
 } // namespace
@@ -100,7 +100,7 @@ void tst_CellActions::clipboardText()
     TMainForm form;
     MakeCells(form, box, {name});
     form.LoadDir = folder;
-    TImage *image = form.Combos.first()->_Image.get();
+    TImage *image = &form.Combos.first()->_Image;
     image->OnClick(image);
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
     if (QGuiApplication::clipboard()->supportsSelection())
@@ -139,7 +139,7 @@ void tst_CellActions::notice()
     Sandbox box;
     TMainForm form;
     MakeCells(form, box, {"a.bmp", "b.bmp"});
-    TImage *image = form.Combos.last()->_Image.get();
+    TImage *image = &form.Combos.last()->_Image;
     QVERIFY(!form.Timer1->isActive());
 
     for (int i = 0; i < steps.size(); ++i) {
@@ -163,7 +163,7 @@ void tst_CellActions::noticeEndsWithTheTimer()
     Sandbox box;
     TMainForm form;
     MakeCells(form, box, {"a.bmp"});
-    TImage *image = form.Combos.first()->_Image.get();
+    TImage *image = &form.Combos.first()->_Image;
     image->OnClick(image);
     QCOMPARE(form.Timer1->interval(), 1000);
     QTRY_COMPARE_WITH_TIMEOUT(form.Loading->text(), Loaded, 10000);
@@ -191,7 +191,7 @@ void tst_CellActions::mouse()
     MakeCells(form, box, {"a.bmp", "broken.bmp", "b.bmp"});
     QWidget *viewport = form.Display->viewport();
     const QPoint over = OverFirstPicture(form, viewport);
-    const QPoint beside = form.Combos.last()->_Image->BoundsRect().bottomRight() + QPoint(30, 30);
+    const QPoint beside = form.Combos.last()->_Image.BoundsRect().bottomRight() + QPoint(30, 30);
     const QPoint blank(4, 4);
     QVERIFY(!form.Display->ControlAt(blank));
 
@@ -219,9 +219,9 @@ void tst_CellActions::captionTakesTheClick()
     CellW = 400;
     CellH = 20;
     MakeCells(form, box, {"a.bmp", "b.bmp"});
-    const QRect caption = form.Combos[1]->_Label->BoundsRect();
-    QVERIFY(form.Combos[0]->_Image->BoundsRect().contains(caption.center()));
-    QVERIFY(!form.Combos[1]->_Image->BoundsRect().contains(caption.center()));
+    const QRect caption = form.Combos[1]->_Label.BoundsRect();
+    QVERIFY(form.Combos[0]->_Image.BoundsRect().contains(caption.center()));
+    QVERIFY(!form.Combos[1]->_Image.BoundsRect().contains(caption.center()));
     const QString out = box.PathOf(QStringLiteral("argv"));
     EditorName = WriteRecorder(box.PathOf(QStringLiteral("tools/rec")), out);
 
@@ -283,7 +283,7 @@ void tst_CellActions::nameThatIsNotUtf8()
     const auto cell = std::find_if(form.Combos.cbegin(), form.Combos.cend(),
                                    [&name](const TCombo *c) { return c->RawName() == name; });
     QVERIFY(cell != form.Combos.cend());
-    TImage *image = (*cell)->_Image.get();
+    TImage *image = &(*cell)->_Image;
 
     // As a double click's press, release, press: the click first.
     image->OnClick(image);
@@ -334,7 +334,7 @@ void tst_CellActions::failedStartShowsError()
             buttons << button->text();
         message->button(QMessageBox::Ok)->click();
     });
-    TImage *image = form.Combos.first()->_Image.get();
+    TImage *image = &form.Combos.first()->_Image;
     image->OnDblClick(image);
     QCOMPARE(title, QStringLiteral("Error"));
     QCOMPARE(text, shown);

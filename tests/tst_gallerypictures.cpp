@@ -145,7 +145,7 @@ void tst_GalleryPictures::readsAheadTheFirstScreens()
     QTRY_VERIFY(Reading(form) == 0);
     int beyond = 0;
     for (int entry = 0; entry < form.Combos.size(); ++entry) {
-        const int top = form.Combos[entry]->_Image->Top();
+        const int top = form.Combos[entry]->_Image.Top();
         const PictureState state = form.Pictures()->State(entry);
         const PictureState expected = top < screen       ? PictureState::Kept
                                       : top < 4 * screen ? PictureState::InMemory
@@ -185,13 +185,13 @@ void tst_GalleryPictures::readsAheadTheScreensNextToThePainted()
     form.Display->verticalScrollBar()->setValue(top);
     Settled(form);
     const auto near = [&](int entry) {
-        const int y = form.Combos[entry]->_Image->Top();
+        const int y = form.Combos[entry]->_Image.Top();
         return y + 64 > top - screen && y < top + 2 * screen;
     };
     // Read while the user looks at this screen: the one above and the one below, no further.
     QTRY_VERIFY(Reading(form) == 0);
     for (int entry = 0; entry < form.Combos.size(); ++entry) {
-        const int y = form.Combos[entry]->_Image->Top();
+        const int y = form.Combos[entry]->_Image.Top();
         if (y < 4 * screen)
             continue; // read ahead by the load
         const PictureState state = form.Pictures()->State(entry);
@@ -272,8 +272,8 @@ void tst_GalleryPictures::aPictureBeyondTheBudgetIsNotRead()
     form.LoadClick();
     Settled(form);
     QCOMPARE(form.Combos.size(), 2);
-    QCOMPARE(!form.Combos[0]->_Image->Empty(), shown);
-    QVERIFY(!form.Combos[1]->_Image->Empty());
+    QCOMPARE(!form.Combos[0]->_Image.Empty(), shown);
+    QVERIFY(!form.Combos[1]->_Image.Empty());
     QVERIFY(form.Pictures()->Bytes() <= budget);
     // Decoded straight into its copy in the budget, or not at all: never beside it.
     if (LargestAllocation::Watched())

@@ -231,7 +231,7 @@ void tst_Keyboard::pressPutsTheFrameThere()
     Sandbox box;
     TMainForm form;
     LoadFocused(form, box, Grid);
-    const TControl *e = form.Combos[4]->_Image.get();
+    const TControl *e = &form.Combos[4]->_Image;
     QCOMPARE(CaptionOf(e), QStringLiteral("e"));
     QTest::mouseClick(form.Display->viewport(), Qt::LeftButton, {}, e->BoundsRect().center());
     QCOMPARE(form.Display->Current(), e);

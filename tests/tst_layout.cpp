@@ -151,7 +151,7 @@ void tst_Layout::placement()
 
     Rects actual;
     for (const TCombo *cell : form.Combos)
-        actual << cell->_Image->BoundsRect();
+        actual << cell->_Image.BoundsRect();
     QCOMPARE(actual, expected);
 }
 
@@ -187,8 +187,8 @@ void tst_Layout::captionSitsAboveItsPicture()
     sandbox.Picture(QStringLiteral("a.bmp"), {16, 16});
     LoadNamed(form, {QStringLiteral("a.bmp")});
     const TCombo &cell = *form.Combos.first();
-    QCOMPARE(cell._Label->BoundsRect().topLeft(), QPoint(17, 10));
-    QCOMPARE(cell._Image->BoundsRect().topLeft(), QPoint(17, 30));
+    QCOMPARE(cell._Label.BoundsRect().topLeft(), QPoint(17, 10));
+    QCOMPARE(cell._Image.BoundsRect().topLeft(), QPoint(17, 30));
 }
 
 QTEST_MAIN(tst_Layout)

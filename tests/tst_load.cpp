@@ -45,7 +45,7 @@ QStringList Captions(const TMainForm &form)
 {
     QStringList captions;
     for (const TCombo *cell : form.Combos)
-        captions << cell->_Label->Caption();
+        captions << cell->_Label.Caption();
     return captions;
 }
 
@@ -53,7 +53,7 @@ QList<bool> Pictures(const TMainForm &form)
 {
     QList<bool> pictures;
     for (const TCombo *cell : form.Combos)
-        pictures << !cell->_Image->Empty();
+        pictures << !cell->_Image.Empty();
     return pictures;
 }
 
@@ -61,7 +61,7 @@ QList<QRect> PictureRects(const TMainForm &form)
 {
     QList<QRect> rects;
     for (const TCombo *cell : form.Combos)
-        rects << cell->_Image->BoundsRect();
+        rects << cell->_Image.BoundsRect();
     return rects;
 }
 
@@ -203,7 +203,7 @@ void tst_Load::load()
     QCOMPARE(Captions(form), captions);
     for (int i = 0; i < form.Combos.size(); ++i) {
         const TCombo &cell = *form.Combos[i];
-        QCOMPARE(!cell._Image->Empty(), !captions[i].isEmpty());
+        QCOMPARE(!cell._Image.Empty(), !captions[i].isEmpty());
         QCOMPARE(form.CellPath(cell), sandbox.Path() + '/' + names[i]);
     }
     QCOMPARE(form.Loading->text(), status);
@@ -254,8 +254,8 @@ void tst_Load::nameThatIsNotUtf8()
         const auto cell = std::find_if(form.Combos.cbegin(), form.Combos.cend(),
                                        [&name](const TCombo *c) { return c->RawName() == name; });
         QVERIFY2(cell != form.Combos.cend(), name.toHex().constData());
-        QCOMPARE((*cell)->_Image->Picture().size(), size);
-        QVERIFY((*cell)->_Image->OnClick && (*cell)->_Image->OnDblClick);
+        QCOMPARE((*cell)->_Image.Picture().size(), size);
+        QVERIFY((*cell)->_Image.OnClick && (*cell)->_Image.OnDblClick);
         QCOMPARE(form.CellFile(**cell), QFile::encodeName(sandbox.Path()) + '/' + name);
     }
 }
@@ -440,7 +440,7 @@ void tst_Load::scrolledGallery()
     QCoreApplication::processEvents();
     QCOMPARE(bar->value(), atTop ? 0 : scrolled);
     if (command == QLatin1String("load"))
-        QCOMPARE(form.Combos.first()->_Image->BoundsRect().topLeft(), QPoint(CellX, CellY + ImgY));
+        QCOMPARE(form.Combos.first()->_Image.BoundsRect().topLeft(), QPoint(CellX, CellY + ImgY));
 }
 
 void tst_Load::keepsTheLayoutParameters()
@@ -674,7 +674,7 @@ void tst_Load::picturesWithinTheBudget()
     // Room was made for the last screen: what it shows is in memory.
     const QRect view(form.Display->ToContent({0, 0}), form.Display->viewport()->size());
     for (int entry = 0; lastScreenKept && entry < form.Combos.size(); ++entry) {
-        if (form.Combos[entry]->_Image->BoundsRect().intersects(view))
+        if (form.Combos[entry]->_Image.BoundsRect().intersects(view))
             QVERIFY(form.Pictures()->State(entry) == PictureState::InMemory);
     }
 
@@ -701,7 +701,7 @@ void tst_Load::manualModeKeepsPicturesScaled()
     // The first screen's pictures are kept from the load on, in the scaled picture the reader
     // fills: none is left in the file for the paint to read at full size.
     for (int i = 0; i < form.Combos.size(); ++i) {
-        if (form.Combos[i]->_Image->Top() < form.Display->viewport()->height())
+        if (form.Combos[i]->_Image.Top() < form.Display->viewport()->height())
             QVERIFY(form.Pictures()->State(i) == PictureState::Kept);
     }
     // Each at most at the size it is painted, 64 x 43, with its bookkeeping.
@@ -713,7 +713,7 @@ void tst_Load::manualModeKeepsPicturesScaled()
         const QImage screen = Screen(form, scroll);
         QVERIFY(form.Pictures()->Bytes() <= scaled);
         for (int i = 0; i < form.Combos.size(); ++i) {
-            const QRect rect = form.Combos[i]->_Image->BoundsRect().translated(0, -scroll);
+            const QRect rect = form.Combos[i]->_Image.BoundsRect().translated(0, -scroll);
             QCOMPARE(rect.size(), QSize(64, 43));
             if (screen.rect().contains(rect))
                 QCOMPARE(screen.pixel(rect.center()), colours[i].rgb());
@@ -785,7 +785,7 @@ void tst_Load::changedFilePaintsBlank()
     QCOMPARE(PictureRects(form), rects);
     QCOMPARE(Captions(form), captions);
     QCOMPARE(Pictures(form), (QList<bool>{true, true, true}));
-    QVERIFY(form.Combos[1]->_Image->OnClick);
+    QVERIFY(form.Combos[1]->_Image.OnClick);
     QCOMPARE(form.Loading->text(), QStringLiteral(" 3 [.bmp] Loaded"));
 }
 
@@ -838,7 +838,7 @@ void tst_Load::slowReadKeepsTheWindowResponsive()
 
     // Meanwhile the window paints, with the background at b's place, and takes clicks; the
     // other pictures show, also where b's read holds the only reading thread (two cores).
-    const auto centre = [&form](int i) { return form.Combos[i]->_Image->BoundsRect().center(); };
+    const auto centre = [&form](int i) { return form.Combos[i]->_Image.BoundsRect().center(); };
     QImage shown;
     QTRY_VERIFY_WITH_TIMEOUT(
         (shown = form.Display->viewport()->grab().toImage(),
@@ -851,7 +851,7 @@ void tst_Load::slowReadKeepsTheWindowResponsive()
 
     // When the read ends, b's picture fills its place: the gallery repaints it by itself.
     painted.Clear();
-    const QRect b = form.Combos[1]->_Image->BoundsRect();
+    const QRect b = form.Combos[1]->_Image.BoundsRect();
     QTRY_VERIFY_WITH_TIMEOUT(painted.PaintedComplete(b), 20000);
     QVERIFY(!held);
     QCOMPARE(form.Display->viewport()->grab().toImage().pixel(centre(1)), colours[1].rgb());

@@ -260,7 +260,7 @@ void tst_MainForm::captions()
     TMainForm form;
     sandbox.Picture(name, {16, 16}, Qt::red, name.endsWith("ico") ? "ICO" : "BMP");
     LoadNamed(form, {name});
-    const TLabel &label = *form.Combos.first()->_Label;
+    const TLabel &label = form.Combos.first()->_Label;
     QCOMPARE(label.Caption(), caption);
     QCOMPARE(label.Font().family(), QStringLiteral("MSSansSerif"));
     // 8 points at the design's 120 pixels per inch.
@@ -279,18 +279,17 @@ void tst_MainForm::brokenPictureGivesBlankCell()
     LoadNamed(form, {"good.bmp", "broken.bmp", "next.bmp"});
     QCOMPARE(form.Combos.size(), 3);
     const TCombo &blank = *form.Combos[1];
-    QVERIFY(blank._Image->Empty());
-    QVERIFY(!blank._Image->OnClick && !blank._Image->OnDblClick);
-    QCOMPARE(blank._Image->BoundsRect(), QRect(0, 0, 105, 105));
-    QVERIFY(blank._Label->Caption().isEmpty());
-    QCOMPARE(blank._Label->BoundsRect().topLeft(), QPoint(0, 0));
+    QVERIFY(blank._Image.Empty());
+    QVERIFY(!blank._Image.OnClick && !blank._Image.OnDblClick);
+    QCOMPARE(blank._Image.BoundsRect(), QRect(0, 0, 105, 105));
+    QVERIFY(blank._Label.Caption().isEmpty());
+    QCOMPARE(blank._Label.BoundsRect().topLeft(), QPoint(0, 0));
     // The next cell takes the slot the broken one would have had.
-    QCOMPARE(form.Combos[2]->_Image->BoundsRect().topLeft(), QPoint(60, 25));
+    QCOMPARE(form.Combos[2]->_Image.BoundsRect().topLeft(), QPoint(60, 25));
 
     // The blank cell lies in front of the first picture but lets its clicks through.
-    const QPoint overFirst = form.Combos[0]->_Image->BoundsRect().center();
-    QCOMPARE(form.Display->ControlAt(overFirst),
-             static_cast<TControl *>(form.Combos[0]->_Image.get()));
+    const QPoint overFirst = form.Combos[0]->_Image.BoundsRect().center();
+    QCOMPARE(form.Display->ControlAt(overFirst), static_cast<TControl *>(&form.Combos[0]->_Image));
     QCOMPARE(form.Display->ControlAt(QPoint(100, 100)), nullptr);
 }
 

@@ -324,8 +324,8 @@ void tst_OpenPath::loadsAsLoadAndOk()
     QCOMPARE(QDir::currentPath(), folder);
     QCOMPARE(form.Loading->text(), status);
     const TControl *current = form.Display->Current();
-    QCOMPARE(current ? CellNamed(form, framed)->_Image.get() : nullptr,
-             framed.isEmpty() ? nullptr : CellNamed(form, framed)->_Image.get());
+    QCOMPARE(current ? &CellNamed(form, framed)->_Image : nullptr,
+             framed.isEmpty() ? nullptr : &CellNamed(form, framed)->_Image);
 
     // The next Load opens where this one was, as after any load.
     QString opensAt;
@@ -349,10 +349,10 @@ void tst_OpenPath::framesThePictureInView()
     OpenPath(form, QFile::encodeName(box.PathOf(QStringLiteral("f/p25.bmp"))));
     const TCombo *cell = CellNamed(form, QStringLiteral("p25.bmp"));
     QVERIFY(cell);
-    QCOMPARE(form.Display->Current(), cell->_Image.get());
+    QCOMPARE(form.Display->Current(), &cell->_Image);
     QVERIFY(form.Display->verticalScrollBar()->value() > 0);
-    QVERIFY(InView(*form.Display, cell->_Image.get()));
-    QVERIFY(InView(*form.Display, cell->_Label.get()));
+    QVERIFY(InView(*form.Display, &cell->_Image));
+    QVERIFY(InView(*form.Display, &cell->_Label));
     QTRY_VERIFY(form.Display->hasFocus());
     // Else the style leaves the frame undrawn until a key is pressed.
     QVERIFY(form.testAttribute(Qt::WA_KeyboardFocusChange));
@@ -480,7 +480,7 @@ void tst_OpenPath::drop()
         QFileInfo(paths.first()).isDir() ? paths.first() : QFileInfo(paths.first()).path();
     QCOMPARE(form.LoadDir, Canonical(folder));
     if (!framed.isEmpty())
-        QCOMPARE(form.Display->Current(), CellNamed(form, framed)->_Image.get());
+        QCOMPARE(form.Display->Current(), &CellNamed(form, framed)->_Image);
 }
 
 void tst_OpenPath::dropRefused_data()
@@ -561,7 +561,7 @@ void tst_OpenPath::nameThatIsNotUtf8()
     const TControl *framed = form.Display->Current();
     QVERIFY(framed);
     const auto cell = std::find_if(form.Combos.cbegin(), form.Combos.cend(),
-                                   [framed](const TCombo *c) { return c->_Image.get() == framed; });
+                                   [framed](const TCombo *c) { return &c->_Image == framed; });
     QCOMPARE((*cell)->RawName(), name);
 }
 

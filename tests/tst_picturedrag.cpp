@@ -51,8 +51,8 @@ void tst_PictureDrag::drag()
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     form.Loading->setText(QStringLiteral(" 2 [.bmp] Loaded"));
     const TCombo *cell = form.Combos.at(1);
-    const QRect bounds = pressed == QLatin1String("picture") ? cell->_Image->BoundsRect()
-                                                             : cell->_Label->BoundsRect();
+    const QRect bounds =
+        pressed == QLatin1String("picture") ? cell->_Image.BoundsRect() : cell->_Label.BoundsRect();
     const QPoint from = bounds.topLeft() + QPoint(2, 2) - form.Display->ToContent({0, 0});
     const QPoint to = from + QPoint(QApplication::startDragDistance() + beyond, 0);
 

@@ -100,7 +100,7 @@ void RightClick(TMainForm &form, QPoint content)
 // it once the frame is there.
 void OpenOnSecond(TMainForm &form, const QString &how)
 {
-    TControl *second = form.Combos.at(1)->_Image.get();
+    TControl *second = &form.Combos.at(1)->_Image;
     if (how == QLatin1String("right click")) {
         RightClick(form, second->BoundsRect().center());
         return;
@@ -203,7 +203,7 @@ void tst_PictureMenu::none()
     if (how == QLatin1String("right click"))
         RightClick(form, {12, 27}); // where the blank cell sits
     else if (how == QLatin1String("caption"))
-        RightClick(form, form.Combos.first()->_Label->BoundsRect().center());
+        RightClick(form, form.Combos.first()->_Label.BoundsRect().center());
     else if (how == QLatin1String("beside"))
         RightClick(form, {150, 30});
     else if (how == QLatin1String("Menu key"))

@@ -117,7 +117,7 @@ void tst_ScreenReader::statusIsHeardOnce()
         else if (step == QLatin1String("show"))
             form.Loading->show();
         else if (step == QLatin1String("click"))
-            form.ImageClick(form.Combos.first()->_Image.get());
+            form.ImageClick(&form.Combos.first()->_Image);
         else if (step == QLatin1String("tick"))
             form.Timer1Timer();
         else if (step == QLatin1String("clear"))

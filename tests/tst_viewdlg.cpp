@@ -74,8 +74,8 @@ struct Gallery {
         form.Relayout();
     }
     // Moves the second cell away: only a re-layout puts it back.
-    void Displace() { form.Combos[1]->_Image->SetPos(400, 400); }
-    QPoint Second() const { return form.Combos[1]->_Image->BoundsRect().topLeft(); }
+    void Displace() { form.Combos[1]->_Image.SetPos(400, 400); }
+    QPoint Second() const { return form.Combos[1]->_Image.BoundsRect().topLeft(); }
 
     Sandbox sandbox;
     TMainForm form;
