@@ -72,9 +72,10 @@ public:
     void Relayout();
     void ClearCells();
     void AddCell(int Entry);
-    // Looks up what the first cells need (the captions' face), as the window is being put on the
-    // screen: a load from outside waits for that, and the first cell would wait for this.
-    void PrepareCells() const;
+    // Makes what the first cells need (the captions' face, the pointer over a picture, the
+    // pictures' memory and reading threads) as the window is being put on the screen: a load
+    // from outside waits for that, and the first cell would wait for these.
+    void PrepareCells();
     // Fills the gallery with LoadDir's files of type LoadExt, LoadDir being the current
     // directory: what OK in the load dialog leads to, and a path given from outside too.
     void LoadFolder();

@@ -80,27 +80,32 @@ GalleryPictures::GalleryPictures() = default;
 
 GalleryPictures::~GalleryPictures() = default;
 
-int GalleryPictures::BeginLoad(const QString &folder, const std::vector<DirEntry> &entries,
-                               const LoadSettings &settings)
+void GalleryPictures::Prepare(int threads, qint64 budget)
 {
     if (!m_store) {
         // Memory that held the last load's pictures costs no page faults and no clearing by
         // the system when it holds the next one's.
-        if (!m_arena || m_arena->Capacity() != settings.budget) {
+        if (!m_arena || m_arena->Capacity() != budget) {
             m_reader.reset();
             m_account.reset();
-            m_arena = PictureArena::Create(settings.budget);
+            m_arena = PictureArena::Create(budget);
         }
         if (!m_account)
             m_account = std::make_shared<MemoryAccount>(m_arena);
         m_store = std::make_unique<PictureStore>(m_arena);
     }
     // One count for the load and for the paints after it: the reader's threads and this one.
-    if (!m_reader || m_reader->Threads() != std::max(1, settings.threads)) {
-        m_reader = std::make_unique<PictureReader>(settings.threads, m_account);
+    if (!m_reader || m_reader->Threads() != std::max(1, threads)) {
+        m_reader = std::make_unique<PictureReader>(threads, m_account);
         m_reader->Arrived = [this] { Receive(false); };
         m_reader->SetBeforeRead(m_beforeRead);
     }
+}
+
+int GalleryPictures::BeginLoad(const QString &folder, const std::vector<DirEntry> &entries,
+                               const LoadSettings &settings)
+{
+    Prepare(settings.threads, settings.budget);
     auto list = std::make_shared<PictureList>();
     list->folder = std::make_shared<const FolderHandle>(QFile::encodeName(folder));
     list->names.Reserve(entries.size());
