@@ -24,6 +24,7 @@ private slots:
     void roomUpToCapacity();
     void freedRoomJoinsUp_data();
     void freedRoomJoinsUp();
+    void colourTablesCount();
     void picturesOutliveTheOwner();
 };
 
@@ -57,6 +58,22 @@ void tst_PictureArena::roomUpToCapacity()
     pictures.erase(pictures.begin() + 2);
     QCOMPARE(arena->Used(), 3 * Block);
     QVERIFY(!arena->NewPicture(Small, QImage::Format_Indexed8).isNull());
+}
+
+// Qt keeps an indexed picture's colour table of 256 entries beside its pixels: the room counts
+// it, or small indexed pictures would take several times the capacity.
+void tst_PictureArena::colourTablesCount()
+{
+    const auto arena = PictureArena::Create(Block);
+    // 100 x 30 indexed: 3,000 bytes of pixels, 3,072 with the bookkeeping, and with its 1,024
+    // of colours the whole room. A row more does not fit.
+    QVERIFY(arena->NewPicture({100, 31}, QImage::Format_Indexed8).isNull());
+    {
+        const QImage picture = arena->NewPicture({100, 30}, QImage::Format_Indexed8);
+        QVERIFY(!picture.isNull());
+        QCOMPARE(arena->Used(), Block);
+    }
+    QCOMPARE(arena->Used(), 0);
 }
 
 void tst_PictureArena::freedRoomJoinsUp_data()

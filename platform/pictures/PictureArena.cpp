@@ -25,6 +25,7 @@ struct PictureArena::Block {
     std::shared_ptr<PictureArena> arena;
     qint64 offset;
     qint64 length;
+    qint64 beside; // counted, not in the region
 };
 
 std::shared_ptr<PictureArena> PictureArena::Create(qint64 capacity)
@@ -63,10 +64,10 @@ qint64 PictureArena::Used() const
     return m_used;
 }
 
-qint64 PictureArena::Reserve(qint64 bytes, qint64 leave)
+qint64 PictureArena::Reserve(qint64 bytes, qint64 beside, qint64 leave)
 {
     std::lock_guard lock(m_mutex);
-    if (m_used + bytes > m_capacity - leave)
+    if (m_used + bytes + beside > m_capacity - leave)
         return -1;
     for (auto it = m_free.begin(); it != m_free.end(); ++it) {
         if (it->second < bytes)
@@ -76,16 +77,16 @@ qint64 PictureArena::Reserve(qint64 bytes, qint64 leave)
         const qint64 offset = it->first + it->second;
         if (it->second == 0)
             m_free.erase(it);
-        m_used += bytes;
+        m_used += bytes + beside;
         return offset;
     }
     return -1;
 }
 
-void PictureArena::Release(qint64 offset, qint64 bytes)
+void PictureArena::Release(qint64 offset, qint64 bytes, qint64 beside)
 {
     std::lock_guard lock(m_mutex);
-    m_used -= bytes;
+    m_used -= bytes + beside;
     auto next = m_free.lower_bound(offset);
     if (next != m_free.begin()) {
         if (auto prev = std::prev(next); prev->first + prev->second == offset) {
@@ -114,11 +115,14 @@ QImage PictureArena::NewPicture(QSize size, QImage::Format format, qint64 leave)
     if (bitsPerPixel <= 0 || bytesPerLine > m_capacity / size.height())
         return {};
     const qint64 length = RoundUp(Alignment + bytesPerLine * size.height(), Alignment);
-    const qint64 offset = Reserve(length, leave);
+    // An indexed picture's colour table, of every index, lies beside its pixels where Qt keeps
+    // it, and counts: for a small picture it is larger than the pixels.
+    const qint64 beside = format == QImage::Format_Indexed8 ? 256 * qint64(sizeof(QRgb)) : 0;
+    const qint64 offset = Reserve(length, beside, leave);
     if (offset < 0)
         return {};
     static_assert(sizeof(Block) <= Alignment);
-    auto *block = new (m_base + offset) Block{shared_from_this(), offset, length};
+    auto *block = new (m_base + offset) Block{shared_from_this(), offset, length, beside};
     auto *pixels = reinterpret_cast<uchar *>(m_base + offset + Alignment);
     QImage picture(pixels, size.width(), size.height(), bytesPerLine, format, &PictureArena::Free,
                    block);
@@ -130,11 +134,13 @@ QImage PictureArena::NewPicture(QSize size, QImage::Format format, qint64 leave)
 std::shared_ptr<char> PictureArena::NewBytes(qint64 bytes)
 {
     const qint64 length = RoundUp(std::max<qint64>(bytes, 1), Alignment);
-    const qint64 offset = Reserve(length);
+    const qint64 offset = Reserve(length, 0, 0);
     if (offset < 0)
         return nullptr;
-    return std::shared_ptr<char>(m_base + offset, [arena = shared_from_this(), offset, length](
-                                                      char *) { arena->Release(offset, length); });
+    return std::shared_ptr<char>(m_base + offset,
+                                 [arena = shared_from_this(), offset, length](char *) {
+                                     arena->Release(offset, length, 0);
+                                 });
 }
 
 void PictureArena::Free(void *block)
@@ -142,7 +148,7 @@ void PictureArena::Free(void *block)
     auto *b = static_cast<Block *>(block);
     // The block's bookkeeping lives in the arena, which may go with the last reference to it.
     const std::shared_ptr<PictureArena> arena = std::move(b->arena);
-    const qint64 offset = b->offset, length = b->length;
+    const qint64 offset = b->offset, length = b->length, beside = b->beside;
     b->~Block();
-    arena->Release(offset, length);
+    arena->Release(offset, length, beside);
 }

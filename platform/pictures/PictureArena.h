@@ -23,13 +23,14 @@ public:
     PictureArena &operator=(const PictureArena &) = delete;
 
     // A picture of that size and format, its pixels undefined; a null image when the arena has
-    // no room left for it, or would have fewer than leave bytes left after it.
+    // no room left for it, or would have fewer than leave bytes left after it. An indexed
+    // picture's room counts its colour table of 256 entries, which Qt keeps.
     QImage NewPicture(QSize size, QImage::Format format, qint64 leave = 0);
     // Bytes made here, until the last copy of the pointer goes; null when the arena has no
     // room left for them.
     std::shared_ptr<char> NewBytes(qint64 bytes);
-    // The bytes that the pictures and bytes made here take, with their bookkeeping: at most
-    // the capacity.
+    // The bytes that the pictures and bytes made here take, with their bookkeeping and colour
+    // tables: at most the capacity.
     qint64 Used() const;
     qint64 Capacity() const { return m_capacity; }
 
@@ -37,8 +38,9 @@ private:
     struct Block;
     PictureArena(char *mapping, qint64 mapped, char *base, qint64 capacity);
     static void Free(void *block);
-    qint64 Reserve(qint64 bytes, qint64 leave = 0);
-    void Release(qint64 offset, qint64 bytes);
+    // A region of bytes, and beside counted with it but kept elsewhere.
+    qint64 Reserve(qint64 bytes, qint64 beside, qint64 leave);
+    void Release(qint64 offset, qint64 bytes, qint64 beside);
 
     char *const m_mapping;
     const qint64 m_mapped;
