@@ -15,14 +15,16 @@ class FolderHandle;
 class PackedNames
 {
 public:
-    void Reserve(size_t count) { m_ends.reserve(count); }
+    void Reserve(size_t count, qsizetype bytes)
+    {
+        m_ends.reserve(count);
+        m_bytes.reserve(bytes);
+    }
     void Append(QByteArrayView name)
     {
         m_bytes.append(name);
         m_ends.push_back(m_bytes.size());
     }
-    // Frees what appending left spare.
-    void Squeeze() { m_bytes.squeeze(); }
     size_t Size() const { return m_ends.size(); }
     QByteArray At(size_t i) const
     {
