@@ -81,7 +81,9 @@ void PictureScaler::AddBytes(int y, const uchar *row)
     const int band = int(((qint64(y) + 1) * th - 1) / h);
     if (band != m_band) {
         std::fill(m_sums.begin(), m_sums.end(), 0);
-        std::fill(m_columns.begin(), m_columns.end(), 0);
+        // Left by a band that never ended.
+        if (m_unfolded)
+            std::fill(m_columns.begin(), m_columns.end(), 0);
         m_band = band;
         m_rowsIn = 0;
         m_unfolded = 0;
