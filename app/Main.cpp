@@ -441,6 +441,9 @@ void TMainForm::LoadEntries(std::vector<DirEntry> entries)
     settings.pixelRatio = Display->devicePixelRatioF();
     const int first = m_pictures.BeginLoad(LoadDir, entries, settings);
     const int count = int(entries.size());
+    // The gallery's pictures keep the names: a large folder's listing is gone before its cells
+    // come.
+    entries = {};
     Combos.reserve(Combos.size() + count);
     m_busy.Start();
     const auto done = qScopeGuard([this] {
@@ -457,9 +460,6 @@ void TMainForm::LoadEntries(std::vector<DirEntry> entries)
             shown = true;
             m_pictures.ReadFirstScreen();
             Display->PaintNow();
-            // The gallery's pictures keep the names: a large folder's listing is gone before
-            // the rest of its cells come.
-            entries = {};
         }
     }
 }
