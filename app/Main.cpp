@@ -439,11 +439,8 @@ void TMainForm::LoadEntries(std::vector<DirEntry> entries)
     if (!AutoMode)
         settings.box = QSize(ImgW, ImgH);
     settings.pixelRatio = Display->devicePixelRatioF();
-    const int first = m_pictures.BeginLoad(LoadDir, entries, settings);
     const int count = int(entries.size());
-    // The gallery's pictures keep the names: a large folder's listing is gone before its cells
-    // come.
-    entries = {};
+    const int first = m_pictures.BeginLoad(LoadDir, std::move(entries), settings);
     Combos.reserve(Combos.size() + count);
     m_busy.Start();
     const auto done = qScopeGuard([this] {

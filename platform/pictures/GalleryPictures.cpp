@@ -102,7 +102,7 @@ void GalleryPictures::Prepare(int threads, qint64 budget)
     }
 }
 
-int GalleryPictures::BeginLoad(const QString &folder, const std::vector<DirEntry> &entries,
+int GalleryPictures::BeginLoad(const QString &folder, std::vector<DirEntry> entries,
                                const LoadSettings &settings)
 {
     Prepare(settings.threads, settings.budget);
@@ -121,7 +121,11 @@ int GalleryPictures::BeginLoad(const QString &folder, const std::vector<DirEntry
         list->names.Append(entries[i].RawName);
         list->openable.push_back(entries[i].Openable());
     }
-    list->first = m_store->Append(int(entries.size()));
+    // Before the reading threads begin: they read every plain picture's pixels until a cell is
+    // placed beyond the screens read ahead, and freeing 500,000 entries takes long enough for
+    // tens of thousands.
+    entries = {};
+    list->first = m_store->Append(int(list->names.Size()));
     m_lists.push_back(list);
 
     m_loading = true;

@@ -69,12 +69,13 @@ public:
     GalleryPictures(const GalleryPictures &) = delete;
     GalleryPictures &operator=(const GalleryPictures &) = delete;
 
-    // Begins reading the entries of folder, those that are not Openable never opened; returns
-    // the entry of the first of them.
     // Makes what a load needs before it begins, the memory for its pictures and the reading
     // threads, for threads and budget as in LoadSettings; a load makes what was not.
     void Prepare(int threads, qint64 budget);
-    int BeginLoad(const QString &folder, const std::vector<DirEntry> &entries,
+    // Begins reading the entries of folder, those that are not Openable never opened; returns
+    // the entry of the first of them. The gallery keeps their names: a large folder's listing
+    // is gone before its cells come.
+    int BeginLoad(const QString &folder, std::vector<DirEntry> entries,
                   const LoadSettings &settings);
     // Whether Found(entry) would return at once, without waiting or reading the file itself.
     bool Ready(int entry);
