@@ -545,7 +545,9 @@ public:
             m_lineBytes = target.bytesPerLine();
             return;
         }
-        m_scaler.emplace(target, bitmap.Size(), Layout(bitmap));
+        const PictureScaler::Input layout = Layout(bitmap);
+        m_scaler.emplace(target, bitmap.Size(), layout);
+        m_stored = layout != PictureScaler::Input::Argb32;
         // A row as decoded, and its colours when it holds indices.
         m_row = reinterpret_cast<uchar *>(memory.NewBytes(qint64(bitmap.m_width) * 8));
         m_colours = reinterpret_cast<QRgb *>(m_row + qint64(bitmap.m_width) * 4);
@@ -554,7 +556,7 @@ public:
 
     int Y(int stored) const { return m_bitmap.m_topDown ? stored : m_bitmap.m_rows - 1 - stored; }
     // An uncompressed row goes to the scaler as stored, with no pixel converted.
-    bool Stored() const { return m_scaler && Layout(m_bitmap) != PictureScaler::Input::Argb32; }
+    bool Stored() const { return m_stored; }
     void DoneStored(int stored, const uchar *in) { m_scaler->Add(Y(stored), in); }
     bool Indexed() const { return m_indexed; }
     int Width() const { return m_bitmap.m_width; }
@@ -592,6 +594,7 @@ private:
     uchar *m_lines = nullptr;
     qsizetype m_lineBytes = 0;
     std::optional<PictureScaler> m_scaler;
+    bool m_stored = false;
     uchar *m_row = nullptr;
     QRgb *m_colours = nullptr;
 };

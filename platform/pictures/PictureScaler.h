@@ -44,7 +44,6 @@ public:
 private:
     void AddBytes(int y, const uchar *row);
     void Fold(); // the columns' sums into the band's
-
     void Emit();
 
     QImage &m_target;
