@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -389,6 +390,8 @@ void TMainForm::DestroyCells()
     while (!Combos.isEmpty())
         delete Combos.takeLast();
     m_pictures.Clear(false);
+    m_begun.reset();
+    ++m_emptied;
 }
 
 void TMainForm::ClearCells()
@@ -425,12 +428,30 @@ void TMainForm::ClearForLoad()
 
 void TMainForm::ShowListed(std::vector<DirEntry> entries)
 {
-    LoadEntries(std::move(entries));
+    BeginEntries(std::move(entries));
+    ShowBegun();
+}
+
+void TMainForm::BeginListed(std::vector<DirEntry> entries)
+{
+    ClearForLoad();
+    BeginEntries(std::move(entries));
+}
+
+void TMainForm::ShowBegun()
+{
+    PlaceCells();
     Loading->setText(QLatin1Char(' ') + QString::number(Combos.size()) + QStringLiteral(" [")
                      + LoadExt + QStringLiteral("] Loaded"));
 }
 
 void TMainForm::LoadEntries(std::vector<DirEntry> entries)
+{
+    BeginEntries(std::move(entries));
+    PlaceCells();
+}
+
+void TMainForm::BeginEntries(std::vector<DirEntry> entries)
 {
     GalleryPictures::LoadSettings settings;
     settings.threads = DecodeThreads;
@@ -440,7 +461,14 @@ void TMainForm::LoadEntries(std::vector<DirEntry> entries)
         settings.box = QSize(ImgW, ImgH);
     settings.pixelRatio = Display->devicePixelRatioF();
     const int count = int(entries.size());
-    const int first = m_pictures.BeginLoad(LoadDir, std::move(entries), settings);
+    m_begun = BegunLoad{m_pictures.BeginLoad(LoadDir, std::move(entries), settings), count};
+}
+
+void TMainForm::PlaceCells()
+{
+    if (!m_begun)
+        return;
+    const auto [first, count] = *std::exchange(m_begun, std::nullopt);
     Combos.reserve(Combos.size() + count);
     m_busy.Start();
     const auto done = qScopeGuard([this] {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QList>
@@ -81,6 +82,14 @@ public:
     void LoadFolder();
     // LoadFolder with LoadDir's files of type LoadExt listed already, in their order.
     void LoadListed(std::vector<DirEntry> entries);
+    // LoadListed in two steps: the first begins to read the pictures, and makes no cell, so
+    // that a window not yet on the screen shows its first screen the sooner; the second makes
+    // the cells. A load or clear in between drops the first.
+    void BeginListed(std::vector<DirEntry> entries);
+    bool ListedBegun() const { return m_begun.has_value(); }
+    void ShowBegun();
+    // How many times a load or Clear emptied the gallery.
+    quint32 Emptied() const { return m_emptied; }
     // Makes the cells of entries, found in LoadDir, in their order: the load after its search.
     void LoadEntries(std::vector<DirEntry> entries);
 
@@ -117,6 +126,9 @@ private:
     // A load's steps before its search, and after it: the cells, then the count.
     void ClearForLoad();
     void ShowListed(std::vector<DirEntry> entries);
+    // A load's two steps: its pictures' reading begun, then its cells.
+    void BeginEntries(std::vector<DirEntry> entries);
+    void PlaceCells();
     void ReadSettings();
     void WriteSettings();
     // The cell whose picture this is, or nullptr.
@@ -128,4 +140,11 @@ private:
     BusyPointer m_busy;
     // The cells' pictures; every cell that shows one is gone before it.
     GalleryPictures m_pictures;
+    // The load whose pictures are being read, while its cells are to be made: its first entry
+    // and count.
+    struct BegunLoad {
+        int first, count;
+    };
+    std::optional<BegunLoad> m_begun;
+    quint32 m_emptied = 0;
 };

@@ -7,14 +7,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <exception>
+#include <memory>
+#include <optional>
 
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -159,39 +163,120 @@ private:
     TMainForm &m_form;
 };
 
-// Runs once, when the window is first exposed, and after the paint that exposure brings; or
-// after a while all the same, should it never be (a window started minimized).
-class WhenExposed : public QObject
+// The folder becomes the current directory and the load's: the cells and the editor find
+// their files from there, as after the load dialog's OK.
+void EnterFolder(TMainForm &form, const ListedPath &listed)
+{
+    if (::chdir(QFile::encodeName(listed.Target.Folder).constData()) != 0)
+        FailWith(DecodedName(listed.Path), errno);
+    form.LoadDir = QDir::currentPath();
+    form.LoadExt = listed.Target.Ext;
+}
+
+// The focus frame on the picture of that stored name, in view; none for no name.
+void FramePicture(TMainForm &form, const QByteArray &name)
+{
+    if (name.isEmpty())
+        return;
+    for (TCombo *cell : std::as_const(form.Combos)) {
+        TImage *picture = &cell->_Image;
+        if (cell->RawName() == name && picture->OnClick) {
+            form.Display->SetCurrent(picture);
+            form.Display->ScrollToShow(picture);
+            form.Display->setFocus(Qt::OtherFocusReason);
+            // Styles draw the frame once the keyboard has moved the focus; it is to show now.
+            form.setAttribute(Qt::WA_KeyboardFocusChange);
+            return;
+        }
+    }
+}
+
+// Opens a path being listed on a thread of its own once the window is first on the screen,
+// where the load can show its first screen, and once the listing is in: the window goes on
+// meanwhile. The pictures begin to be read as soon as the listing is in and the window shown,
+// while the window is still being put on the screen. A load begun meanwhile by the user wins.
+class OpenWhenListed : public QObject
 {
 public:
-    WhenExposed(QWindow *window, std::function<void()> run)
-        : QObject(window), m_window(window), m_run(std::move(run))
+    OpenWhenListed(TMainForm &form, QFuture<ListedPath> listing)
+        : QObject(&form), m_form(form), m_emptied(form.Emptied())
     {
-        window->installEventFilter(this);
-        QTimer::singleShot(std::chrono::seconds(1), this, [this] { Run(); });
+        // The window is made now if it was not, so that its exposure can be watched.
+        form.winId();
+        form.windowHandle()->installEventFilter(this);
+        // Should the window never be exposed (started minimized), after a while all the same.
+        QTimer::singleShot(std::chrono::seconds(1), this, [this] { Exposed(); });
+        connect(&m_listing, &QFutureWatcher<ListedPath>::finished, this, [this] {
+            // An error is raised once the window shows, in the error box.
+            try {
+                m_listed = m_listing.future().takeResult();
+            } catch (...) {
+                m_error = std::current_exception();
+            }
+            Advance();
+        });
+        m_listing.setFuture(std::move(listing));
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_window && event->type() == QEvent::Expose && m_window->isExposed())
-            QTimer::singleShot(0, this, [this] { Run(); });
+        // After the paint that the exposure brings.
+        if (watched == m_form.windowHandle() && event->type() == QEvent::Expose
+            && m_form.windowHandle()->isExposed())
+            QTimer::singleShot(0, this, [this] { Exposed(); });
         return false;
     }
 
 private:
-    void Run()
+    void Exposed()
     {
-        if (!m_run)
+        if (m_exposed)
             return;
-        // Gone before it runs, which may open an error box, and the event loop within it.
-        const std::function<void()> run = std::exchange(m_run, nullptr);
-        deleteLater();
-        run();
+        m_exposed = true;
+        m_form.windowHandle()->removeEventFilter(this);
+        Advance();
     }
 
-    QWindow *const m_window;
-    std::function<void()> m_run;
+    // Gone once done, before the load, which may open an error box and the event loop in it.
+    void Advance()
+    {
+        if (m_form.Emptied() != m_emptied) {
+            deleteLater();
+            return;
+        }
+        if (!m_listed && !m_error)
+            return;
+        if (!m_exposed) {
+            if (m_listed && !m_begun && m_form.isVisible()) {
+                m_begun = true;
+                Guarded([this] {
+                    EnterFolder(m_form, *m_listed);
+                    m_form.BeginListed(std::move(m_listed->Entries));
+                });
+                m_emptied = m_form.Emptied();
+            }
+            return;
+        }
+        deleteLater();
+        Guarded([this] {
+            if (m_error)
+                std::rethrow_exception(m_error);
+            if (!m_begun) {
+                OpenListed(m_form, std::move(*m_listed));
+            } else if (m_form.ListedBegun()) {
+                m_form.ShowBegun();
+                FramePicture(m_form, m_listed->Target.Picture);
+            }
+        });
+    }
+
+    TMainForm &m_form;
+    QFutureWatcher<ListedPath> m_listing;
+    quint32 m_emptied; // the gallery's emptyings when this one's was the last
+    std::optional<ListedPath> m_listed;
+    std::exception_ptr m_error;
+    bool m_exposed = false, m_begun = false;
 };
 
 } // namespace
@@ -232,6 +317,24 @@ ListedPath ListPath(const QByteArray &path)
     return listed;
 }
 
+BackgroundListing::BackgroundListing(const QByteArray &path)
+{
+    m_promise.start();
+    m_thread = std::thread([this, path] {
+        try {
+            m_promise.addResult(ListPath(path));
+        } catch (...) {
+            m_promise.setException(std::current_exception());
+        }
+        m_promise.finish();
+    });
+}
+
+BackgroundListing::~BackgroundListing()
+{
+    m_thread.join();
+}
+
 void OpenPath(TMainForm &form, const QByteArray &path)
 {
     OpenListed(form, ListPath(path));
@@ -239,37 +342,14 @@ void OpenPath(TMainForm &form, const QByteArray &path)
 
 void OpenListed(TMainForm &form, ListedPath listed)
 {
-    const PathToOpen &target = listed.Target;
-    // The cells and the editor find their files from there, as after the load dialog's OK.
-    if (::chdir(QFile::encodeName(target.Folder).constData()) != 0)
-        FailWith(DecodedName(listed.Path), errno);
-    form.LoadDir = QDir::currentPath();
-    form.LoadExt = target.Ext;
+    EnterFolder(form, listed);
     form.LoadListed(std::move(listed.Entries));
-    if (target.Picture.isEmpty())
-        return;
-    for (TCombo *cell : std::as_const(form.Combos)) {
-        TImage *picture = &cell->_Image;
-        if (cell->RawName() == target.Picture && picture->OnClick) {
-            form.Display->SetCurrent(picture);
-            form.Display->ScrollToShow(picture);
-            form.Display->setFocus(Qt::OtherFocusReason);
-            // Styles draw the frame once the keyboard has moved the focus; it is to show now.
-            form.setAttribute(Qt::WA_KeyboardFocusChange);
-            return;
-        }
-    }
+    FramePicture(form, listed.Target.Picture);
 }
 
-void OpenWhenShown(TMainForm &form, std::future<ListedPath> listing)
+void OpenWhenShown(TMainForm &form, QFuture<ListedPath> listing)
 {
-    auto listed = std::make_shared<std::future<ListedPath>>(std::move(listing));
-    // The window is made now if it was not, so that its exposure can be watched.
-    form.winId();
-    // The listing's error, if any, is raised here, in the error box.
-    new WhenExposed(form.windowHandle(), [&form, listed] {
-        Guarded([&form, &listed] { OpenListed(form, listed->get()); });
-    });
+    new OpenWhenListed(form, std::move(listing));
 }
 
 void AcceptDroppedPaths(TMainForm &form)

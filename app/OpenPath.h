@@ -1,9 +1,11 @@
 #pragma once
 
-#include <future>
+#include <thread>
 #include <vector>
 
 #include <QByteArray>
+#include <QFuture>
+#include <QPromise>
 #include <QString>
 
 #include "platform/files/DirSearch.h"
@@ -36,6 +38,21 @@ struct ListedPath {
     std::vector<DirEntry> Entries;
 };
 ListedPath ListPath(const QByteArray &path);
+// ListPath on a thread of its own, whose end the destructor waits for.
+class BackgroundListing
+{
+public:
+    explicit BackgroundListing(const QByteArray &path);
+    ~BackgroundListing();
+    BackgroundListing(const BackgroundListing &) = delete;
+    BackgroundListing &operator=(const BackgroundListing &) = delete;
+
+    QFuture<ListedPath> Future() { return m_promise.future(); }
+
+private:
+    QPromise<ListedPath> m_promise;
+    std::thread m_thread;
+};
 
 // Loads what a path names as Load and OK would, the folder becoming the current directory and
 // the load dialog's next folder, and puts the focus frame on its picture, in view. A path
@@ -43,10 +60,10 @@ ListedPath ListPath(const QByteArray &path);
 void OpenPath(TMainForm &form, const QByteArray &path);
 void OpenListed(TMainForm &form, ListedPath listed);
 
-// OpenListed once the window is first on the screen, with the path listed meanwhile on a
-// thread of its own: a load paints its first screen while it goes on, which only shows on a
-// window already there.
-void OpenWhenShown(TMainForm &form, std::future<ListedPath> listing);
+// OpenListed once the window is first on the screen and the path listed, the window going on
+// meanwhile: a load paints its first screen while it goes on, which only shows on a window
+// already there. Its pictures are read from the listing's end on, while the window shows.
+void OpenWhenShown(TMainForm &form, QFuture<ListedPath> listing);
 
 // Lets a file manager's folder or picture be dropped on the window, opened as OpenPath does;
 // of several, the first.

@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include <QApplication>
@@ -119,9 +120,9 @@ int main(int argc, char *argv[])
         paths = parser.positionalArguments();
     }
     // The folder is listed while the window starts.
-    std::future<ListedPath> listing;
+    std::optional<BackgroundListing> listing;
     if (!paths.isEmpty())
-        listing = std::async(std::launch::async, ListPath, FirstPath(argc, argv));
+        listing.emplace(FirstPath(argc, argv));
 
     QApplication app(argc, argv);
     QApplication::setWindowIcon(PixelArtIcon(QStringLiteral(":/pictures/MAINICON.xpm")));
@@ -137,9 +138,9 @@ int main(int argc, char *argv[])
     form.show();
     // Once the window shows, so that the load names its files in the status panel and its
     // first screen shows before the rest of the folder is read.
-    if (listing.valid()) {
-        OpenWhenShown(form, std::move(listing));
+    if (listing) {
         form.PrepareCells();
+        OpenWhenShown(form, listing->Future());
     }
     app.exec();
     return 0;

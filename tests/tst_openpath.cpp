@@ -8,10 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <future>
 
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPromise>
 #include <QScrollBar>
 #include <QUrl>
 #include <QtTest>
@@ -125,6 +125,7 @@ private slots:
     void errorLeavesTheGallery();
     void opensOnceShown_data();
     void opensOnceShown();
+    void readsWhileTheWindowShows();
     void drop_data();
     void drop();
     void dropRefused_data();
@@ -381,26 +382,45 @@ void tst_OpenPath::errorLeavesTheGallery()
 void tst_OpenPath::opensOnceShown_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("error"); // the error box's text, empty for none
+    QTest::addColumn<bool>("listedFirst"); // else once the window has shown
+    QTest::addColumn<bool>("userLoads");   // a load of the user's before the listing is in
+    QTest::addColumn<QString>("error");    // the error box's text, empty for none
 
-    QTest::newRow("a folder, listed before the window shows") << "f" << QString();
+    QTest::newRow("a folder, listed before the window shows") << "f" << true << false << "";
+    QTest::newRow("a folder, listed after") << "f" << false << false << "";
+    QTest::newRow("the user's load meanwhile wins") << "f" << false << true << "";
     QTest::newRow("nothing there: the error box once the window shows")
-        << "gone"
-        << "Unable to open %1: No such file or directory.";
+        << "gone" << true << false << "Unable to open %1: No such file or directory.";
+    QTest::newRow("nothing there, found after the window shows")
+        << "gone" << false << false << "Unable to open %1: No such file or directory.";
 }
 
 // The path is listed on a thread of its own while the window starts, and loaded once the
-// window is on the screen, where the load can show its first screen.
+// window is on the screen, where the load can show its first screen; the window goes on while
+// the listing is not in. Here the test hands the listing over, when the row says.
 void tst_OpenPath::opensOnceShown()
 {
     QFETCH(QString, path);
+    QFETCH(bool, listedFirst);
+    QFETCH(bool, userLoads);
     QFETCH(QString, error);
 
     const Sandbox box;
-    MakeEntries(box, {"f/", "f/a.bmp", "f/b.bmp"});
+    MakeEntries(box, {"f/", "f/a.bmp", "f/b.bmp", "mine/", "mine/m.bmp"});
     TMainForm form;
-    const QByteArray bytes = QFile::encodeName(box.PathOf(path));
-    OpenWhenShown(form, std::async(std::launch::async, ListPath, bytes));
+    QPromise<ListedPath> listing;
+    const auto handOver = [&listing, &box, &path] {
+        try {
+            listing.addResult(ListPath(QFile::encodeName(box.PathOf(path))));
+        } catch (...) {
+            listing.setException(std::current_exception());
+        }
+        listing.finish();
+    };
+    listing.start();
+    OpenWhenShown(form, listing.future());
+    if (listedFirst)
+        handOver();
     QTest::qWait(100);
     QVERIFY(form.Combos.isEmpty());
     QString shown;
@@ -410,13 +430,51 @@ void tst_OpenPath::opensOnceShown()
             box->accept();
         });
     form.show();
-    if (error.isEmpty()) {
-        QTRY_COMPARE(form.Combos.size(), 2);
-        QCOMPARE(form.LoadDir, box.PathOf(path));
-    } else {
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    if (!listedFirst) {
+        // Not frozen: this thread itself hands the listing over, later.
+        QTest::qWait(100);
+        QVERIFY(form.Combos.isEmpty());
+        if (userLoads)
+            OpenPath(form, QFile::encodeName(box.PathOf(QStringLiteral("mine"))));
+        handOver();
+    }
+    if (!error.isEmpty()) {
         QTRY_COMPARE(shown, error.arg(box.PathOf(path)));
         QVERIFY(form.Combos.isEmpty());
+    } else if (userLoads) {
+        QTest::qWait(100);
+        QCOMPARE(form.Combos.size(), 1);
+        QCOMPARE(form.LoadDir, box.PathOf(QStringLiteral("mine")));
+    } else {
+        QTRY_COMPARE(form.Combos.size(), 2);
+        QCOMPARE(form.LoadDir, box.PathOf(path));
+        QCOMPARE(form.Loading->text(), QStringLiteral(" 2 [.bmp] Loaded"));
     }
+}
+
+// Shown already when the listing comes, the window has its pictures read while it is being
+// put on the screen, before any cell is made; the cells come once it is there.
+void tst_OpenPath::readsWhileTheWindowShows()
+{
+    const Sandbox box;
+    MakeEntries(box, {"f/", "f/a.bmp", "f/b.bmp@30x20"});
+    TMainForm form;
+    form.show();
+    QPromise<ListedPath> listing;
+    listing.start();
+    listing.addResult(ListPath(QFile::encodeName(box.PathOf(QStringLiteral("f")))));
+    listing.finish();
+    OpenWhenShown(form, listing.future());
+    // The listing's end, and not the window's exposure yet.
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(form.ListedBegun());
+    QVERIFY(form.Combos.isEmpty());
+    QCOMPARE(form.LoadDir, box.PathOf(QStringLiteral("f")));
+    QTRY_COMPARE(form.Combos.size(), 2);
+    QVERIFY(!form.ListedBegun());
+    QCOMPARE(form.Combos[1]->_Image.Width(), 30);
+    QCOMPARE(form.Loading->text(), QStringLiteral(" 2 [.bmp] Loaded"));
 }
 
 void tst_OpenPath::drop_data()
