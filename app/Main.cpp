@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include <QBackingStore>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
@@ -519,9 +520,13 @@ void TMainForm::PictureArrived(int Entry)
         cell->_Image.InvalidateRect();
 }
 
-void TMainForm::PrepareCells()
+void TMainForm::PrepareFirstScreen()
 {
+    // Each is made on its first use otherwise, in the first frame: a face found and loaded
+    // takes 0.3 ms and more, the window's memory on the screen 0.2.
+    QFontMetrics(Loading->font()).height();
     QFontMetrics(CaptionFont()).height();
+    backingStore()->resize(size());
     DragCursor();
     m_pictures.Prepare(DecodeThreads, PictureBudget);
 }

@@ -73,10 +73,11 @@ public:
     void Relayout();
     void ClearCells();
     void AddCell(int Entry);
-    // Makes what the first cells need (the captions' face, the pointer over a picture, the
-    // pictures' memory and reading threads) as the window is being put on the screen: a load
-    // from outside waits for that, and the first cell would wait for these.
-    void PrepareCells();
+    // Makes what the first screen needs (the status panel's and the captions' faces, the
+    // window's memory on the screen, the pointer over a picture, the pictures' memory and
+    // reading threads) as the window is being put on the screen: a load from outside waits for
+    // that, and the first frame and cell would wait for these.
+    void PrepareFirstScreen();
     // Fills the gallery with LoadDir's files of type LoadExt, LoadDir being the current
     // directory: what OK in the load dialog leads to, and a path given from outside too.
     void LoadFolder();

@@ -139,7 +139,7 @@ int main(int argc, char *argv[])
     // Once the window shows, so that the load names its files in the status panel and its
     // first screen shows before the rest of the folder is read.
     if (listing) {
-        form.PrepareCells();
+        form.PrepareFirstScreen();
         OpenWhenShown(form, listing->Future());
     }
     app.exec();
