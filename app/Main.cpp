@@ -411,13 +411,13 @@ void TMainForm::LoadFolder()
 {
     ClearForLoad();
     // The whole list first, in one pass over the folder, so that pictures can be read ahead.
-    ShowListed(DirSearch(JoinPath(LoadDir, PatternOf(LoadExt)), faAnyFile));
+    ShowListed(PackListing(DirSearch(JoinPath(LoadDir, PatternOf(LoadExt)), faAnyFile)));
 }
 
-void TMainForm::LoadListed(std::vector<DirEntry> entries)
+void TMainForm::LoadListed(ListedFiles files)
 {
     ClearForLoad();
-    ShowListed(std::move(entries));
+    ShowListed(std::move(files));
 }
 
 void TMainForm::ClearForLoad()
@@ -427,16 +427,16 @@ void TMainForm::ClearForLoad()
     ClearCells();
 }
 
-void TMainForm::ShowListed(std::vector<DirEntry> entries)
+void TMainForm::ShowListed(ListedFiles files)
 {
-    BeginEntries(std::move(entries));
+    BeginEntries(std::move(files));
     ShowBegun();
 }
 
-void TMainForm::BeginListed(std::vector<DirEntry> entries)
+void TMainForm::BeginListed(ListedFiles files)
 {
     ClearForLoad();
-    BeginEntries(std::move(entries));
+    BeginEntries(std::move(files));
 }
 
 void TMainForm::ShowBegun()
@@ -448,11 +448,11 @@ void TMainForm::ShowBegun()
 
 void TMainForm::LoadEntries(std::vector<DirEntry> entries)
 {
-    BeginEntries(std::move(entries));
+    BeginEntries(PackListing(std::move(entries)));
     PlaceCells();
 }
 
-void TMainForm::BeginEntries(std::vector<DirEntry> entries)
+void TMainForm::BeginEntries(ListedFiles files)
 {
     GalleryPictures::LoadSettings settings;
     settings.threads = DecodeThreads;
@@ -461,8 +461,8 @@ void TMainForm::BeginEntries(std::vector<DirEntry> entries)
     if (!AutoMode)
         settings.box = QSize(ImgW, ImgH);
     settings.pixelRatio = Display->devicePixelRatioF();
-    const int count = int(entries.size());
-    m_begun = BegunLoad{m_pictures.BeginLoad(LoadDir, std::move(entries), settings), count};
+    const int count = int(files.names.Size());
+    m_begun = BegunLoad{m_pictures.BeginLoad(LoadDir, std::move(files), settings), count};
 }
 
 void TMainForm::PlaceCells()

@@ -82,11 +82,11 @@ public:
     // directory: what OK in the load dialog leads to, and a path given from outside too.
     void LoadFolder();
     // LoadFolder with LoadDir's files of type LoadExt listed already, in their order.
-    void LoadListed(std::vector<DirEntry> entries);
+    void LoadListed(ListedFiles files);
     // LoadListed in two steps: the first begins to read the pictures, and makes no cell, so
     // that a window not yet on the screen shows its first screen the sooner; the second makes
     // the cells. A load or clear in between drops the first.
-    void BeginListed(std::vector<DirEntry> entries);
+    void BeginListed(ListedFiles files);
     bool ListedBegun() const { return m_begun.has_value(); }
     void ShowBegun();
     // How many times a load or Clear emptied the gallery.
@@ -126,9 +126,9 @@ private:
     void DestroyCells();
     // A load's steps before its search, and after it: the cells, then the count.
     void ClearForLoad();
-    void ShowListed(std::vector<DirEntry> entries);
+    void ShowListed(ListedFiles files);
     // A load's two steps: its pictures' reading begun, then its cells.
-    void BeginEntries(std::vector<DirEntry> entries);
+    void BeginEntries(ListedFiles files);
     void PlaceCells();
     void ReadSettings();
     void WriteSettings();

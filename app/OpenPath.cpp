@@ -252,7 +252,7 @@ private:
                 m_begun = true;
                 Guarded([this] {
                     EnterFolder(m_form, *m_listed);
-                    m_form.BeginListed(std::move(m_listed->Entries));
+                    m_form.BeginListed(std::move(m_listed->Files));
                 });
                 m_emptied = m_form.Emptied();
             }
@@ -312,8 +312,8 @@ PathToOpen ResolvePath(const QByteArray &path)
 ListedPath ListPath(const QByteArray &path)
 {
     ListedPath listed{path, ResolvePath(path), {}};
-    listed.Entries =
-        DirSearch(JoinPath(listed.Target.Folder, PatternOf(listed.Target.Ext)), faAnyFile);
+    listed.Files = PackListing(
+        DirSearch(JoinPath(listed.Target.Folder, PatternOf(listed.Target.Ext)), faAnyFile));
     return listed;
 }
 
@@ -343,7 +343,7 @@ void OpenPath(TMainForm &form, const QByteArray &path)
 void OpenListed(TMainForm &form, ListedPath listed)
 {
     EnterFolder(form, listed);
-    form.LoadListed(std::move(listed.Entries));
+    form.LoadListed(std::move(listed.Files));
     FramePicture(form, listed.Target.Picture);
 }
 

@@ -8,7 +8,7 @@
 #include <QPromise>
 #include <QString>
 
-#include "platform/files/DirSearch.h"
+#include "platform/pictures/ListedFiles.h"
 
 class TMainForm;
 
@@ -29,13 +29,14 @@ struct PathToOpen {
 // current directory.
 PathToOpen ResolvePath(const QByteArray &path);
 
-// What a path names, and its folder's files of its type, listed in their order: all that
-// opening it needs of the file system before the window does anything, so that it can be
-// found while the window starts. Safe on any thread; raises as ResolvePath does.
+// What a path names, and its folder's files of its type, listed in their order and packed as a
+// load keeps them: all that opening it needs of the file system before the window does
+// anything, so that it can be found while the window starts. Safe on any thread; raises as
+// ResolvePath does.
 struct ListedPath {
     QByteArray Path;
     PathToOpen Target;
-    std::vector<DirEntry> Entries;
+    ListedFiles Files;
 };
 ListedPath ListPath(const QByteArray &path);
 // ListPath on a thread of its own, whose end the destructor waits for.

@@ -8,7 +8,6 @@
 
 #include <QFile>
 
-#include "platform/files/DirSearch.h"
 #include "platform/files/FolderHandle.h"
 #include "platform/pictures/MemoryAccount.h"
 #include "platform/pictures/PictureArena.h"
@@ -102,29 +101,14 @@ void GalleryPictures::Prepare(int threads, qint64 budget)
     }
 }
 
-int GalleryPictures::BeginLoad(const QString &folder, std::vector<DirEntry> entries,
+int GalleryPictures::BeginLoad(const QString &folder, ListedFiles files,
                                const LoadSettings &settings)
 {
     Prepare(settings.threads, settings.budget);
     auto list = std::make_shared<PictureList>();
     list->folder = std::make_shared<const FolderHandle>(QFile::encodeName(folder));
-    qsizetype bytes = 0;
-    for (const DirEntry &entry : entries)
-        bytes += entry.RawName.size();
-    list->names.Reserve(entries.size(), bytes);
-    list->openable.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        // Each name lies in an allocation of its own: asked for ahead, the next ones come from
-        // memory while this one is copied: 200,000 names take 8 ms, not 19.
-        if (i + 16 < entries.size())
-            __builtin_prefetch(entries[i + 16].RawName.constData());
-        list->names.Append(entries[i].RawName);
-        list->openable.push_back(entries[i].Openable());
-    }
-    // Before the reading threads begin: they read every plain picture's pixels until a cell is
-    // placed beyond the screens read ahead, and freeing 500,000 entries takes long enough for
-    // tens of thousands.
-    entries = {};
+    list->names = std::move(files.names);
+    list->openable = std::move(files.openable);
     list->first = m_store->Append(int(list->names.Size()));
     m_lists.push_back(list);
 

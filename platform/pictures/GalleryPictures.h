@@ -11,9 +11,9 @@
 #include <QSize>
 #include <QString>
 
+#include "platform/pictures/ListedFiles.h"
 #include "platform/pictures/PictureState.h"
 
-struct DirEntry;
 struct PictureList;
 struct PicturePath;
 class MemoryAccount;
@@ -72,11 +72,9 @@ public:
     // Makes what a load needs before it begins, the memory for its pictures and the reading
     // threads, for threads and budget as in LoadSettings; a load makes what was not.
     void Prepare(int threads, qint64 budget);
-    // Begins reading the entries of folder, those that are not Openable never opened; returns
-    // the entry of the first of them. The gallery keeps their names: a large folder's listing
-    // is gone before its cells come.
-    int BeginLoad(const QString &folder, std::vector<DirEntry> entries,
-                  const LoadSettings &settings);
+    // Begins reading the files of folder, those not openable never opened; returns the entry of
+    // the first of them.
+    int BeginLoad(const QString &folder, ListedFiles files, const LoadSettings &settings);
     // Whether Found(entry) would return at once, without waiting or reading the file itself.
     bool Ready(int entry);
     // Waits until the load's entry is found, or finds it on this thread when no reading thread

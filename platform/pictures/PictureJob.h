@@ -6,36 +6,10 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "platform/pictures/ListedFiles.h"
 #include "platform/pictures/PictureFile.h"
 
 class FolderHandle;
-
-// Names kept end to end in one array: an array each would cost more than most names are long,
-// in a list of hundreds of thousands.
-class PackedNames
-{
-public:
-    void Reserve(size_t count, qsizetype bytes)
-    {
-        m_ends.reserve(count);
-        m_bytes.reserve(bytes);
-    }
-    void Append(QByteArrayView name)
-    {
-        m_bytes.append(name);
-        m_ends.push_back(m_bytes.size());
-    }
-    size_t Size() const { return m_ends.size(); }
-    QByteArray At(size_t i) const
-    {
-        const qsizetype begin = i ? m_ends[i - 1] : 0;
-        return m_bytes.sliced(begin, m_ends[i] - begin);
-    }
-
-private:
-    QByteArray m_bytes;
-    std::vector<qsizetype> m_ends;
-};
 
 // The files of one load, in the gallery's order from its entry First on: shared by the jobs
 // that read them, never changed once made.
