@@ -89,6 +89,7 @@ private slots:
     void copiesFitThePaint_data();
     void copiesFitThePaint();
     void passingCopiesLastOnePaint();
+    void growsIntoALargeTable();
 };
 
 void tst_PictureStore::budget_data()
@@ -215,6 +216,23 @@ void tst_PictureStore::passingCopiesLastOnePaint()
     loaded.store.BeginPaint();
     QCOMPARE(loaded.store.State(0), PictureState::InFile);
     QVERIFY(loaded.store.InMemory(0).isNull());
+}
+
+// A load that adds to the gallery moves the table from the heap to huge pages, and a larger
+// one again: every entry keeps what it was, the new ones Listed.
+void tst_PictureStore::growsIntoALargeTable()
+{
+    Loaded loaded(100, 10, 64 * CopyBytes);
+    for (const int count : {30'000, 100'000}) {
+        const int first = loaded.store.Count();
+        QCOMPARE(loaded.store.Append(count), first);
+        QCOMPARE(loaded.store.Count(), first + count);
+        QCOMPARE(loaded.store.State(first + count - 1), PictureState::Listed);
+    }
+    QCOMPARE(loaded.InMemory(), QList<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    QCOMPARE(loaded.store.InMemory(9).size(), Side);
+    QCOMPARE(loaded.store.State(99), PictureState::InFile);
+    QCOMPARE(loaded.store.Found(99).size, Side);
 }
 
 QTEST_MAIN(tst_PictureStore)

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include "platform/pictures/HugePageAllocator.h"
 #include "platform/pictures/PictureJob.h"
 #include "platform/pictures/PictureState.h"
 
@@ -82,7 +83,7 @@ private:
     void Unlink(int entry);
 
     const std::shared_ptr<PictureArena> m_arena;
-    std::vector<Entry> m_entries;
+    std::vector<Entry, HugePageAllocator<Entry>> m_entries;
     int m_first = -1, m_last = -1; // the next copy to leave memory, and the last
     // The entries in Passing, so that a paint scans no whole table.
     std::vector<int> m_passing;
