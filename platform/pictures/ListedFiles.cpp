@@ -20,7 +20,8 @@ ListedFiles PackListing(std::vector<DirEntry> entries)
     }
     // Here, not while a load's reading threads run: they read every plain picture's pixels until
     // a cell is placed beyond the screens read ahead, and freeing 500,000 entries takes long
-    // enough for tens of thousands.
-    entries = {};
+    // enough for tens of thousands. Their array too: the caller's statement, which the parameter
+    // lives to the end of, can be the whole load.
+    entries = std::vector<DirEntry>();
     return files;
 }
