@@ -457,7 +457,6 @@ void TMainForm::BeginEntries(ListedFiles files)
     GalleryPictures::LoadSettings settings;
     settings.threads = DecodeThreads;
     settings.budget = PictureBudget;
-    settings.screenHeight = Display->viewport()->height();
     if (!AutoMode)
         settings.box = QSize(ImgW, ImgH);
     settings.pixelRatio = Display->devicePixelRatioF();
@@ -470,6 +469,8 @@ void TMainForm::PlaceCells()
     if (!m_begun)
         return;
     const auto [first, count] = *std::exchange(m_begun, std::nullopt);
+    // The window may have taken its size on the screen since the reading began.
+    m_pictures.BeginPlacing(Display->viewport()->height());
     Combos.reserve(Combos.size() + count);
     m_busy.Start();
     const auto done = qScopeGuard([this] {

@@ -454,11 +454,12 @@ void tst_OpenPath::opensOnceShown()
 }
 
 // Shown already when the listing comes, the window has its pictures read while it is being
-// put on the screen, before any cell is made; the cells come once it is there.
+// put on the screen, before any cell is made; the cells come once it is there, with the size
+// the window manager gave it meanwhile: the whole of that first screen is kept.
 void tst_OpenPath::readsWhileTheWindowShows()
 {
     const Sandbox box;
-    MakeEntries(box, {"f/", "f/a.bmp", "f/b.bmp@30x20"});
+    MakeEntries(box, TallPictures(QStringLiteral("f"), 40));
     TMainForm form;
     form.show();
     QPromise<ListedPath> listing;
@@ -471,10 +472,22 @@ void tst_OpenPath::readsWhileTheWindowShows()
     QVERIFY(form.ListedBegun());
     QVERIFY(form.Combos.isEmpty());
     QCOMPARE(form.LoadDir, box.PathOf(QStringLiteral("f")));
-    QTRY_COMPARE(form.Combos.size(), 2);
+    const int shownHeight = form.Display->viewport()->height();
+    form.resize(form.width(), form.height() + 400);
+
+    QTRY_COMPARE(form.Combos.size(), 40);
     QVERIFY(!form.ListedBegun());
-    QCOMPARE(form.Combos[1]->_Image.Width(), 30);
-    QCOMPARE(form.Loading->text(), QStringLiteral(" 2 [.bmp] Loaded"));
+    QCOMPARE(form.Loading->text(), QStringLiteral(" 40 [.bmp] Loaded"));
+    const int screen = form.Display->viewport()->height();
+    QCOMPARE(screen, shownHeight + 400);
+    int kept = 0;
+    for (const TCombo *cell : std::as_const(form.Combos)) {
+        if (cell->_Image.Top() >= screen)
+            continue;
+        QCOMPARE(form.Pictures()->State(cell->Entry), PictureState::Kept);
+        kept += cell->_Image.Top() >= shownHeight;
+    }
+    QVERIFY(kept > 0); // some of them only on the grown screen
 }
 
 void tst_OpenPath::drop_data()

@@ -156,12 +156,12 @@ bool GalleryPictures::Found(int entry)
 
 void GalleryPictures::Placed(int entry, int top)
 {
-    if (top < m_load.screenHeight)
+    if (top < m_screenHeight)
         m_firstScreenEnd = entry + 1;
     else
         m_firstScreenPlaced = true;
     // Pixels are read ahead for the first screens only; further down, the paint reads them.
-    if (top >= ScreensReadAhead * m_load.screenHeight) {
+    if (top >= ScreensReadAhead * m_screenHeight) {
         m_stopPlain->store(true);
         return;
     }

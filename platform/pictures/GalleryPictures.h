@@ -58,7 +58,6 @@ public:
     struct LoadSettings {
         int threads = 1;          // counting the user-interface thread
         qint64 budget = 0;        // bytes for pictures in memory
-        int screenHeight = 0;     // of the gallery's viewport
         std::optional<QSize> box; // manual mode's, in logical pixels; none in automatic mode
         qreal pixelRatio = 1;     // of the gallery's screen
     };
@@ -80,6 +79,9 @@ public:
     // Waits until the load's entry is found, or finds it on this thread when no reading thread
     // has begun it: whether it holds a picture. Entries are found in rising order.
     bool Found(int entry);
+    // The load's cells are placed from now on, on a gallery screenHeight high: its first screen
+    // and those read ahead are counted from there, as the window is when its cells come.
+    void BeginPlacing(int screenHeight) { m_screenHeight = screenHeight; }
     // The entry's picture has been placed with its top edge there.
     void Placed(int entry, int top);
     // Whether a picture has been placed below the first screen: no later one can come on it.
@@ -139,6 +141,7 @@ private:
     // The load under way, or the last one.
     bool m_loading = false;
     LoadSettings m_load;
+    int m_screenHeight = 0; // of the gallery's viewport, as its cells are placed
     std::shared_ptr<std::atomic<bool>> m_stopPlain;
     int m_firstScreen = 0, m_firstScreenEnd = 0; // its first screen's entries
     bool m_firstScreenPlaced = false;
