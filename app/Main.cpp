@@ -471,6 +471,9 @@ void TMainForm::PlaceCells()
     const auto [first, count] = *std::exchange(m_begun, std::nullopt);
     // The window may have taken its size on the screen since the reading began.
     m_pictures.BeginPlacing(Display->viewport()->height());
+    // The first screen's paint, soon after, shows the status panel too; a repaint of the panel
+    // of its own before it costs as much, as it waits for the window's last frame to be shown.
+    m_statusRepaint.Restart();
     Combos.reserve(Combos.size() + count);
     m_busy.Start();
     const auto done = qScopeGuard([this] {

@@ -8,6 +8,8 @@ class FrameThrottle
 {
 public:
     bool Due();
+    // The next frame counts from now, as if it had just said yes.
+    void Restart() { m_clock.start(); }
 
 private:
     QElapsedTimer m_clock;
