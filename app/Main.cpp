@@ -411,7 +411,11 @@ void TMainForm::LoadFolder()
 {
     ClearForLoad();
     // The whole list first, in one pass over the folder, so that pictures can be read ahead.
-    ShowListed(PackListing(DirSearch(JoinPath(LoadDir, PatternOf(LoadExt)), faAnyFile)));
+    std::vector<DirEntry> entries = DirSearch(JoinPath(LoadDir, PatternOf(LoadExt)), faAnyFile);
+    // The reading threads are made before the listing is packed and freed: made after it, they
+    // left 10 MB more of the heap in use once a load of 200,000 files was done.
+    m_pictures.Prepare(DecodeThreads, PictureBudget);
+    ShowListed(PackListing(std::move(entries)));
 }
 
 void TMainForm::LoadListed(ListedFiles files)
