@@ -40,15 +40,9 @@ void ReloadFolder(TMainForm &form)
                         + QString::fromLocal8Bit(std::strerror(errno)));
     form.LoadFolder();
     form.Display->ScrollTo(scrolled);
-    if (framed.isEmpty())
-        return;
-    for (TCombo *cell : std::as_const(form.Combos)) {
-        TImage *picture = &cell->_Image;
-        if (cell->RawName() == framed && picture->OnClick) {
-            form.Display->SetCurrent(picture);
-            form.Display->ScrollToShow(picture);
-            return;
-        }
+    if (TImage *picture = form.PictureNamed(framed)) {
+        form.Display->SetCurrent(picture);
+        form.Display->ScrollToShow(picture);
     }
 }
 

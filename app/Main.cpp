@@ -311,6 +311,17 @@ const TCombo *TMainForm::CellOf(const TControl *image) const
     return it == Combos.cend() ? nullptr : *it;
 }
 
+TImage *TMainForm::PictureNamed(const QByteArray &rawName) const
+{
+    if (rawName.isEmpty())
+        return nullptr; // no file's
+    for (TCombo *cell : Combos) {
+        if (cell->RawName() == rawName && cell->_Image.OnClick)
+            return &cell->_Image;
+    }
+    return nullptr;
+}
+
 void TMainForm::ImageClick(TControl *Sender)
 {
     const TCombo *cell = CellOf(Sender);

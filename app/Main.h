@@ -103,6 +103,8 @@ public:
     // shown, and as the bytes the file is opened by.
     QString CellPath(const TCombo &cell) const;
     QByteArray CellFile(const TCombo &cell) const;
+    // The picture of the cell whose file has that stored name, if it takes clicks; else nullptr.
+    TImage *PictureNamed(const QByteArray &rawName) const;
 
     QTimer *Timer1;
     TAboutBoxWZ *AboutBoxWZ1;

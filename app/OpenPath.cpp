@@ -176,19 +176,14 @@ void EnterFolder(TMainForm &form, const ListedPath &listed)
 // The focus frame on the picture of that stored name, in view; none for no name.
 void FramePicture(TMainForm &form, const QByteArray &name)
 {
-    if (name.isEmpty())
+    TImage *picture = form.PictureNamed(name);
+    if (!picture)
         return;
-    for (TCombo *cell : std::as_const(form.Combos)) {
-        TImage *picture = &cell->_Image;
-        if (cell->RawName() == name && picture->OnClick) {
-            form.Display->SetCurrent(picture);
-            form.Display->ScrollToShow(picture);
-            form.Display->setFocus(Qt::OtherFocusReason);
-            // Styles draw the frame once the keyboard has moved the focus; it is to show now.
-            form.setAttribute(Qt::WA_KeyboardFocusChange);
-            return;
-        }
-    }
+    form.Display->SetCurrent(picture);
+    form.Display->ScrollToShow(picture);
+    form.Display->setFocus(Qt::OtherFocusReason);
+    // Styles draw the frame once the keyboard has moved the focus; it is to show now.
+    form.setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 // Opens a path being listed on a thread of its own once the window is first on the screen,
