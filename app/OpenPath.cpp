@@ -216,10 +216,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // After the paint that the exposure brings.
-        if (watched == m_form.windowHandle() && event->type() == QEvent::Expose
-            && m_form.windowHandle()->isExposed())
+        if (watched != m_form.windowHandle() || event->type() != QEvent::Expose
+            || !m_form.windowHandle()->isExposed())
+            return false;
+        if (m_begun) {
+            // The first screen is painted before the exposure's own paint, so that it is in the
+            // window's first frame. Qt marks the window mapped, and so paintable, only as it
+            // handles the exposure, after this filter.
+            m_form.setAttribute(Qt::WA_Mapped);
+            Exposed();
+        } else {
+            // After the exposure's paint: a load that only begins now, or an error box, shows
+            // over a painted window.
             QTimer::singleShot(0, this, [this] { Exposed(); });
+        }
         return false;
     }
 

@@ -107,6 +107,29 @@ QMimeData *UrlsOf(const QStringList &paths)
     return mime;
 }
 
+// The cells a widget's first paint found in the form.
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QWidget *painted, const TMainForm &form) : QObject(painted), m_form(form)
+    {
+        painted->installEventFilter(this);
+    }
+    qsizetype Cells() const { return m_cells; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_cells < 0)
+            m_cells = m_form.Combos.size();
+        return false;
+    }
+
+private:
+    const TMainForm &m_form;
+    qsizetype m_cells = -1;
+};
+
 } // namespace
 
 class tst_OpenPath : public QObject
@@ -458,9 +481,11 @@ void tst_OpenPath::opensOnceShown()
 // the window manager gave it meanwhile: the whole of that first screen is kept.
 void tst_OpenPath::readsWhileTheWindowShows()
 {
+    const int count = 80;
     const Sandbox box;
-    MakeEntries(box, TallPictures(QStringLiteral("f"), 40));
+    MakeEntries(box, TallPictures(QStringLiteral("f"), count));
     TMainForm form;
+    const FirstPaint firstPaint(form.Display->viewport(), form);
     form.show();
     QPromise<ListedPath> listing;
     listing.start();
@@ -474,10 +499,20 @@ void tst_OpenPath::readsWhileTheWindowShows()
     QCOMPARE(form.LoadDir, box.PathOf(QStringLiteral("f")));
     const int shownHeight = form.Display->viewport()->height();
     form.resize(form.width(), form.height() + 400);
+    // Read before the exposure, with no event processed, as a listing that comes early finds
+    // them: the load then repaints nothing before its first screen.
+    const QDeadlineTimer deadline(5000);
+    for (int i = 0; i < count; ++i) {
+        while (!form.Pictures()->Ready(i) && !deadline.hasExpired())
+            QThread::msleep(1);
+    }
 
-    QTRY_COMPARE(form.Combos.size(), 40);
+    QTRY_COMPARE(form.Combos.size(), count);
     QVERIFY(!form.ListedBegun());
-    QCOMPARE(form.Loading->text(), QStringLiteral(" 40 [.bmp] Loaded"));
+    // The first screen in the window's first frame, painted by the load before its end.
+    QVERIFY(firstPaint.Cells() > 0);
+    QVERIFY(firstPaint.Cells() < count);
+    QCOMPARE(form.Loading->text(), QStringLiteral(" 80 [.bmp] Loaded"));
     const int screen = form.Display->viewport()->height();
     QCOMPARE(screen, shownHeight + 400);
     int kept = 0;
