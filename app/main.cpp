@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <optional>
+#include <thread>
 #include <vector>
+
+#include <fontconfig/fontconfig.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -124,7 +127,12 @@ int main(int argc, char *argv[])
     if (!paths.isEmpty())
         listing.emplace(FirstPath(argc, argv));
 
+    // Fontconfig reads its configuration and font caches when the first font is wanted, 5 ms
+    // of a start: read on a thread of their own while the window system is reached, they are
+    // in when the window's fonts are.
+    std::jthread fonts([] { FcInit(); });
     QApplication app(argc, argv);
+    fonts.join();
     QApplication::setWindowIcon(PixelArtIcon(QStringLiteral(":/pictures/MAINICON.xpm")));
     // The desktop entry's name, by which a Wayland desktop ties the window to its entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("vistaro"));
