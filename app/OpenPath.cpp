@@ -13,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <semaphore>
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QMimeData>
+#include <QPromise>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -322,22 +324,33 @@ ListedPath ListPath(const QByteArray &path)
     return listed;
 }
 
+struct BackgroundListing::Listing {
+    QPromise<ListedPath> promise;
+    std::binary_semaphore ended{0};
+};
+
 BackgroundListing::BackgroundListing(const QByteArray &path)
+    : m_listing(std::make_shared<Listing>())
 {
-    m_promise.start();
-    m_thread = std::thread([this, path] {
+    m_listing->promise.start();
+    m_future = m_listing->promise.future();
+    m_thread = std::thread([listing = m_listing, path] {
         try {
-            m_promise.addResult(ListPath(path));
+            listing->promise.addResult(ListPath(path));
         } catch (...) {
-            m_promise.setException(std::current_exception());
+            listing->promise.setException(std::current_exception());
         }
-        m_promise.finish();
+        listing->promise.finish();
+        listing->ended.release();
     });
 }
 
 BackgroundListing::~BackgroundListing()
 {
-    m_thread.join();
+    if (m_listing->ended.try_acquire_for(std::chrono::milliseconds(500)))
+        m_thread.join();
+    else
+        m_thread.detach();
 }
 
 void OpenPath(TMainForm &form, const QByteArray &path)

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include <QByteArray>
 #include <QFuture>
-#include <QPromise>
 #include <QString>
 
 #include "platform/pictures/ListedFiles.h"
@@ -39,7 +39,8 @@ struct ListedPath {
     ListedFiles Files;
 };
 ListedPath ListPath(const QByteArray &path);
-// ListPath on a thread of its own, whose end the destructor waits for.
+// ListPath on a thread of its own, whose end the destructor waits for, half a second at most: a
+// listing that a disk holds for ever is left to end with the process, which it must not hold.
 class BackgroundListing
 {
 public:
@@ -48,10 +49,12 @@ public:
     BackgroundListing(const BackgroundListing &) = delete;
     BackgroundListing &operator=(const BackgroundListing &) = delete;
 
-    QFuture<ListedPath> Future() { return m_promise.future(); }
+    QFuture<ListedPath> Future() const { return m_future; }
 
 private:
-    QPromise<ListedPath> m_promise;
+    struct Listing; // what the thread owns with this, and keeps should this go first
+    std::shared_ptr<Listing> m_listing;
+    QFuture<ListedPath> m_future;
     std::thread m_thread;
 };
 

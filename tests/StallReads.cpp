@@ -1,6 +1,8 @@
 // Stands in for a network disk that stalls: loaded with LD_PRELOAD, it serves the header of
 // every file whose path holds VISTARO_STALL (the read at its start), and holds every later read
-// for VISTARO_STALL_SECONDS seconds, or for ever when that is not set.
+// for VISTARO_STALL_SECONDS seconds, or for ever when that is not set; so it holds the listing
+// of every folder whose path holds it.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -11,10 +13,10 @@
 
 namespace {
 
-bool Stalled(int fd, off_t offset)
+bool Stalled(int fd)
 {
     const char *pattern = getenv("VISTARO_STALL");
-    if (!pattern || !*pattern || offset == 0)
+    if (!pattern || !*pattern)
         return false;
     char link[64], path[PATH_MAX];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
@@ -42,7 +44,7 @@ extern "C" ssize_t pread64(int fd, void *buffer, size_t count, off_t offset)
 {
     using Read = ssize_t (*)(int, void *, size_t, off_t);
     static const auto next = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "pread64"));
-    if (Stalled(fd, offset))
+    if (offset != 0 && Stalled(fd))
         Stall();
     return next(fd, buffer, count, offset);
 }
@@ -50,4 +52,13 @@ extern "C" ssize_t pread64(int fd, void *buffer, size_t count, off_t offset)
 extern "C" ssize_t pread(int fd, void *buffer, size_t count, off_t offset)
 {
     return pread64(fd, buffer, count, offset);
+}
+
+extern "C" dirent *readdir(DIR *dir)
+{
+    using Read = dirent *(*)(DIR *);
+    static const auto next = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "readdir"));
+    if (Stalled(dirfd(dir)))
+        Stall();
+    return next(dir);
 }

@@ -2,7 +2,8 @@
 # still takes every command, Clear empties the gallery, and Exit ends the program, at once.
 source "$(dirname "$0")/lib.sh"
 fixture=$(mktemp -d)
-trap 'stop_vistaro; rm -rf "$fixture"' EXIT
+# Removed without the stand-in below, which would hold the listing of its stalled folder.
+trap 'stop_vistaro; LD_PRELOAD= rm -rf "$fixture"' EXIT
 for i in $(seq -w 1 16); do make_bmp "$fixture/p$i.bmp"; done
 # Five of the first screen's files hold their pixels: their headers come, the rest never.
 for i in 02 05 08 11 14; do mv "$fixture/p$i.bmp" "$fixture/p$i-stall.bmp"; done
@@ -42,4 +43,11 @@ start_vistaro "$VISTARO" "$fixture"
 win=$(wait_window Vistaro)
 xdotool windowfocus --sync "$win" key alt+x
 poll 20 app_ended || fail "the program did not end within two seconds of Exit"
+
+# Given at start, a folder whose listing never ends: Exit still ends the program.
+mkdir "$fixture/listing-stall"
+start_vistaro "$VISTARO" "$fixture/listing-stall"
+win=$(wait_window Vistaro)
+xdotool windowfocus --sync "$win" key alt+x
+poll 20 app_ended || fail "the program did not end within two seconds of Exit while listing"
 echo "stalled: passed"
