@@ -1,11 +1,11 @@
 #include "app/Main.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <optional>
 #include <thread>
 #include <vector>
-
-#include <fontconfig/fontconfig.h>
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -478,7 +478,8 @@ void tst_OpenPath::opensOnceShown()
 
 // Shown already when the listing comes, the window has its pictures read while it is being
 // put on the screen, before any cell is made; the cells come once it is there, with the size
-// the window manager gave it meanwhile: the whole of that first screen is kept.
+// the window manager gave it meanwhile, and its first frame shows them: the whole of that first
+// screen is kept.
 void tst_OpenPath::readsWhileTheWindowShows()
 {
     const int count = 80;
